@@ -1,0 +1,31 @@
+#include "app/AppContext.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace gloamrest::app {
+
+std::filesystem::path DefaultProfileDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "gloamrest";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "gloamrest";
+  return std::filesystem::current_path() / ".gloamrest";
+}
+
+std::filesystem::path AppContext::ProfileDir() const {
+  return profileDir.empty() ? DefaultProfileDir() : std::filesystem::path(profileDir);
+}
+
+gloam::EngineOptions AppContext::MakeEngineOptions() const {
+  gloam::EngineOptions options;
+  options.profileDir = ProfileDir();
+  if (!settingsFile.empty()) options.settingsFile = settingsFile;
+  if (!sceneDir.empty()) options.sceneDir = sceneDir;
+  options.logSink = [](const gloam::LogEntry& e) {
+    const char* level = e.level == gloam::LogLevel::Error ? "error" : e.level == gloam::LogLevel::Warning ? "warning" : "log";
+    std::cerr << "[" << level << "] " << e.text << "\n";
+  };
+  return options;
+}
+
+}  // namespace gloamrest::app

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/engine/Engine.h"
+
+namespace gloamrest::app {
+
+// Options every command takes, and the engine they describe.
+struct AppContext {
+  std::string profileDir;    // empty: the default profile dir
+  std::string settingsFile;  // empty: settings.toml in the profile dir, if any
+  std::string sceneDir;      // empty: the built-in scenes
+
+  std::filesystem::path ProfileDir() const;
+  gloam::EngineOptions MakeEngineOptions() const;
+};
+
+// $XDG_DATA_HOME/gloamrest, else ~/.local/share/gloamrest.
+std::filesystem::path DefaultProfileDir();
+
+}  // namespace gloamrest::app

@@ -1,0 +1,46 @@
+// gloamrest: the command line. Menu commands press the menu's own widgets;
+// `play` runs a game scene headless.
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/AppContext.h"
+#include "app/Command.h"
+#include "app/PlayCommand.h"
+#include "app/PrefsCommand.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Settings.h"
+#include "platform/engine/Engine.h"
+
+int main(int argc, char** argv) {
+  using namespace gloamrest::app;
+  AppContext context;
+  CLI::App app{"Gloamrest: the game logic of a zombie action game, run headless."};
+  app.set_help_all_flag("--help-all", "Show the help of every command");
+  app.require_subcommand(1);
+  app.add_option("--profile", context.profileDir, "Profile directory (default: $XDG_DATA_HOME/gloamrest)");
+  app.add_option("--settings", context.settingsFile, "Settings file to read instead of the profile's settings.toml");
+  app.add_option("--scenes", context.sceneDir, "Scene data directory with build.json (default: the built-in scenes)");
+
+  AddPlayCommand(app, context);
+  AddPrefsCommand(app, context);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  } catch (const gloam::StoreError& e) {
+    std::cerr << "gloamrest: " << e.what() << "\n";
+    return 2;
+  } catch (const gloam::SettingsError& e) {
+    std::cerr << "gloamrest: " << e.what() << "\n";
+    return 2;
+  } catch (const gloam::SceneLoadError& e) {
+    std::cerr << "gloamrest: " << e.what() << "\n";
+    return 2;
+  } catch (const CommandError& e) {
+    std::cerr << "gloamrest: " << e.what() << "\n";
+    return e.exitCode;
+  }
+  return 0;
+}

@@ -1,0 +1,59 @@
+#include "match/LevelManager.h"
+
+#include "economy/EnergyRecord.h"
+#include "economy/SecurePrefs.h"
+#include "economy/StoredKeys.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/scenedata/Registration.h"
+
+namespace other {
+
+const char* ToString(Level level) {
+  switch (level) {
+    case Level::Forest: return "Forest";
+    case Level::Water: return "Water";
+    case Level::Winter: return "Winter";
+  }
+  return "Forest";
+}
+
+void LevelManager::Awake() {
+  mode = gloam::Prefs::HasKey(keys::Mode) ? gloam::Prefs::GetInt(keys::Mode) : 0;
+
+  const std::string& scene = gloam::SceneManager::GetActiveScene().name();
+  if (scene == "game")
+    currentLevel = Level::Forest;
+  else if (scene == "wintergame")
+    currentLevel = Level::Winter;
+  else if (scene == "watergame")
+    currentLevel = Level::Water;
+  else
+    currentLevel = Level::Forest;
+
+  RestoreEffects();
+  RestoreEnergy();
+}
+
+void LevelManager::RestoreEffects() {
+  effects = !gloam::Prefs::HasKey(keys::EffectsOff) || gloam::Prefs::GetInt(keys::EffectsOff) == 1;
+  shadows = gloam::Prefs::GetInt(keys::Shadows) == 1;
+}
+
+void LevelManager::RestoreEnergy() {
+  const std::string stored =
+      SecurePrefs::HasKey(keys::Energy) ? SecurePrefs::GetString(keys::Energy) : std::string(EnergyRecord::Default);
+  const std::string_view selected = EnergyRecord::FromStored(stored).SelectedText();
+  if (selected == "0")
+    nameEnergy = "Blue";
+  else if (selected == "1")
+    nameEnergy = "Red";
+  else if (selected == "2")
+    nameEnergy = "Black";
+  // Anything else leaves the previous energy in place.
+}
+
+}  // namespace other
+
+GLOAM_REGISTER_COMPONENT(other::LevelManager, "other::LevelManager");

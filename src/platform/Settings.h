@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace gloam {
+
+// Build settings: values the game needs that are neither tuning (scene data)
+// nor player choices (preference store). Built-in defaults hold every value;
+// `settings.toml` in the profile dir overrides them.
+struct SecurePrefsSettings {
+  std::string salt = "Gl0@mR3s";                      // 8 characters
+  std::array<std::uint8_t, 8> key{0x47, 0x4c, 0x4f, 0x41, 0x4d, 0x4b, 0x45, 0x59};
+  std::array<std::uint8_t, 8> iv{0x12, 0x34, 0x56, 0x78, 0x90, 0xab, 0xcd, 0xef};
+};
+
+struct TimeSettings {
+  std::vector<std::string> ntpServers{"time.google.com", "time.windows.com", "pool.ntp.org"};
+  int ntpPort = 123;
+  std::string httpHost = "nist.time.gov";
+  int httpPort = 80;
+  std::string daytimeHost = "time.nist.gov";
+  int daytimePort = 13;
+  int httpTimeoutMs = 5000;
+};
+
+struct Settings {
+  SecurePrefsSettings securePrefs;
+  TimeSettings time;
+};
+
+// A settings file that does not load. The message names the file and the
+// setting and says what is wrong.
+class SettingsError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace gloam

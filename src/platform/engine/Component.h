@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Routine.h"
+
+namespace gloam {
+
+class Engine;
+class SceneObject;
+class Transform;
+
+// A piece of game logic attached to a scene object. The engine calls its hooks:
+//
+//   Awake        once, when the object is first active (for a pool clone: inside the spawn)
+//   OnEnable     each time the component becomes active and enabled; the first time before Start
+//   Start        once, before its first Update
+//   Update       once per frame while active and enabled
+//   OnDisable    each time it stops being active and enabled
+//   OnDestroy    when it or its object is destroyed, or its scene unloads
+//
+// OnApplicationPause and OnApplicationQuit come from the host. An exception that
+// escapes a hook is caught and logged; the frame goes on.
+class Component {
+public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component();
+
+  SceneObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  // The registered type name ("AI::ZombieAttack"), or the C++ name if unregistered.
+  std::string TypeName() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+
+protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+private:
+  friend class Engine;
+  friend class SceneObject;
+
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool live_ = false;       // OnEnable delivered, OnDisable not yet
+  bool destroyed_ = false;
+  std::uint32_t routineCount_ = 0;
+};
+
+}  // namespace gloam
+
+#include "platform/engine/SceneObject.h"
+
+template <class T>
+T* gloam::Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}

@@ -1,0 +1,579 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/scenedata/SceneLoader.h"
+#include "platform/services/DeviceId.h"
+#include "platform/services/MemoryPreferenceStore.h"
+#include "platform/services/SettingsFile.h"
+#include "platform/services/SqlitePreferenceStore.h"
+
+namespace gloam {
+namespace {
+
+thread_local Engine* current = nullptr;
+
+constexpr const char* kFixedDeviceId = "gloamrest-headless-device";
+
+std::vector<Resolution> DefaultDisplayModes(int width, int height) {
+  std::vector<Resolution> modes{{800, 600, 60},   {1024, 768, 60},  {1280, 720, 60},
+                                {1366, 768, 60},  {1600, 900, 60},  {1920, 1080, 60}};
+  std::erase_if(modes, [&](const Resolution& r) { return r.width > width || r.height > height; });
+  if (modes.empty() || modes.back().width != width || modes.back().height != height)
+    modes.push_back({width, height, 60});
+  return modes;
+}
+
+void ForTree(SceneObject& object, const std::function<void(SceneObject&)>& fn) {
+  fn(object);
+  for (std::size_t i = 0; i < object.childCount(); ++i) ForTree(*object.GetChild(i), fn);
+}
+
+}  // namespace
+
+// --- routine waits -------------------------------------------------------
+
+std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+  Engine& engine = Engine::Current();
+  wait = Wait::Seconds;
+  wakeTime = engine.time() + static_cast<double>(w.seconds);
+  waitFrame = engine.frameCount();
+  return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+  wait = Wait::Frame;
+  waitFrame = Engine::Current().frameCount();
+  return {};
+}
+
+// --- construction --------------------------------------------------------
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      pool_(*this),
+      screenWidth_(options_.screenWidth),
+      screenHeight_(options_.screenHeight) {
+  previous_ = current;
+  current = this;
+  try {
+    log_.SetSink(options_.logSink);
+    rng_.seed(options_.seed);
+
+    if (options_.settingsFile)
+      settings_ = LoadSettingsFile(*options_.settingsFile);
+    if (options_.profileDir) {
+      EnsureProfileDir(*options_.profileDir);
+      const auto profileSettings = *options_.profileDir / "settings.toml";
+      if (!options_.settingsFile && std::filesystem::exists(profileSettings))
+        settings_ = LoadSettingsFile(profileSettings);
+      prefs_ = options_.prefs ? std::move(options_.prefs)
+                              : std::make_unique<SqlitePreferenceStore>(*options_.profileDir / "prefs.sqlite");
+      deviceId_ = options_.deviceId ? *options_.deviceId : LoadOrCreateDeviceId(*options_.profileDir);
+    } else {
+      prefs_ = options_.prefs ? std::move(options_.prefs) : std::make_unique<MemoryPreferenceStore>();
+      deviceId_ = options_.deviceId.value_or(kFixedDeviceId);
+    }
+    if (options_.settings) settings_ = *options_.settings;
+
+    sceneSource_ = options_.sceneDir ? SceneSource::Directory(*options_.sceneDir) : SceneSource::Embedded();
+    displayModes_ = options_.displayModes.empty() ? DefaultDisplayModes(screenWidth_, screenHeight_)
+                                                  : options_.displayModes;
+    activeScene_ = std::make_unique<Scene>("", -1);
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+  } catch (...) {
+    current = previous_;
+    throw;
+  }
+}
+
+Engine::~Engine() {
+  // Tear down with the engine still current: OnDestroy hooks may use the facades.
+  for (Scene* scene : {activeScene_.get(), persistent_.get()}) {
+    if (!scene) continue;
+    for (const auto& root : scene->roots_) DestroyTree(*root);
+  }
+  for (auto& e : routines_)
+    if (e.handle) e.handle.destroy();
+  routines_.clear();
+  components_.clear();
+  startQueue_.clear();
+  activeScene_.reset();
+  persistent_.reset();
+  for (auto& a : asyncLoads_) a.scene.reset();
+  current = previous_;
+}
+
+Engine& Engine::Current() {
+  if (!current) throw std::logic_error("no gloam::Engine is running on this thread; create one first");
+  return *current;
+}
+
+Engine* Engine::TryCurrent() { return current; }
+
+// --- frames --------------------------------------------------------------
+
+float Engine::FrameInterval() const { return 1.0f / static_cast<float>(targetFrameRate_ > 0 ? targetFrameRate_ : 60); }
+
+void Engine::Step(float realDt) {
+  if (!(realDt >= 0)) realDt = 0;
+  inFrame_ = true;
+  ++frameCount_;
+  unscaledDeltaTime_ = realDt;
+  unscaledTime_ += realDt;
+  deltaTime_ = realDt * timeScale_;
+  time_ += deltaTime_;
+
+  RunStarts();
+  RunUpdates();
+  ResumeRoutines();
+  RunDeferredLoads();
+  Compact();
+  if (quitRequested_ && !quitDelivered_) Quit();
+  inFrame_ = false;
+}
+
+void Engine::RunFor(float seconds) {
+  const float dt = FrameInterval();
+  const auto frames = std::max<long>(1, std::lround(seconds / dt));
+  for (long i = 0; i < frames && !quitDelivered_; ++i) Step(dt);
+}
+
+void Engine::RunStarts() {
+  for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i];
+    c->startQueued_ = false;
+    if (c->destroyed_ || !c->live_ || c->started_) continue;
+    c->started_ = true;
+    CallHook(*c, "Start", &Component::Start);
+  }
+  startQueue_.clear();
+}
+
+void Engine::RunUpdates() {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->live_ && c->started_ && !c->destroyed_) CallHook(*c, "Update", &Component::Update);
+  }
+}
+
+// --- lifecycle -----------------------------------------------------------
+
+void Engine::CallHook(Component& c, const char* hook, void (Component::*fn)()) {
+  try {
+    (c.*fn)();
+  } catch (const std::exception& e) {
+    log_.Write(LogLevel::Error,
+               fmt::format("exception in {}.{} on '{}': {}", c.TypeName(), hook, c.gameObject().Path(), e.what()));
+  } catch (...) {
+    log_.Write(LogLevel::Error,
+               fmt::format("unknown exception in {}.{} on '{}'", c.TypeName(), hook, c.gameObject().Path()));
+  }
+}
+
+void Engine::Contain(std::string_view what, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log_.Write(LogLevel::Error, fmt::format("exception in {}: {}", what, e.what()));
+  } catch (...) {
+    log_.Write(LogLevel::Error, fmt::format("unknown exception in {}", what));
+  }
+}
+
+void Engine::Wake(SceneObject& root) {
+  ForTree(root, [](SceneObject& o) { o.dormant_ = false; });
+  root.PropagateActive(root.parent_ ? root.parent_->activeInHierarchy_ : true);
+}
+
+void Engine::ComponentAttached(Component& c) { ActivationChanged(c); }
+
+void Engine::ActivationChanged(Component& c) {
+  auto objectLive = [&] { return !c.destroyed_ && !c.owner_->dormant_ && c.owner_->activeInHierarchy_; };
+  if (objectLive() && !c.awoken_) Awaken(c);
+  const bool live = objectLive() && c.enabled_;
+  if (live && !c.live_)
+    Enable(c);
+  else if (!live && c.live_)
+    Disable(c);
+}
+
+void Engine::Awaken(Component& c) {
+  c.awoken_ = true;
+  components_.push_back(&c);
+  CallHook(c, "Awake", &Component::Awake);
+}
+
+void Engine::Enable(Component& c) {
+  c.live_ = true;
+  CallHook(c, "OnEnable", &Component::OnEnable);
+  if (!c.started_ && !c.startQueued_ && c.live_) {
+    c.startQueued_ = true;
+    startQueue_.push_back(&c);
+  }
+}
+
+void Engine::Disable(Component& c) {
+  c.live_ = false;
+  CallHook(c, "OnDisable", &Component::OnDisable);
+}
+
+void Engine::DestroyComponent(Component& c) {
+  if (c.destroyed_) return;
+  if (c.live_) Disable(c);
+  StopAllRoutines(c);
+  c.destroyed_ = true;
+  if (c.awoken_) CallHook(c, "OnDestroy", &Component::OnDestroy);
+  needsCompact_ = true;
+}
+
+void Engine::DestroyTree(SceneObject& object) {
+  if (object.destroyed_) return;
+  // Disable the whole subtree first, then tell every component it is gone.
+  object.destroyed_ = true;
+  object.PropagateActive(false);
+  ForTree(object, [](SceneObject& o) { o.destroyed_ = true; });
+  ForTree(object, [&](SceneObject& o) {
+    for (const auto& c : o.components_) DestroyComponent(*c);
+  });
+  needsCompact_ = true;
+}
+
+void Engine::Destroy(SceneObject* object) {
+  if (!object || object->destroyed_) return;
+  DestroyTree(*object);
+}
+
+void Engine::Destroy(Component* component) {
+  if (component) DestroyComponent(*component);
+}
+
+void Engine::Compact() {
+  if (!needsCompact_) return;
+  needsCompact_ = false;
+  std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
+  // Destroyed objects leave the tree but stay allocated until their scene goes.
+  std::function<void(std::vector<std::unique_ptr<SceneObject>>&, Scene&)> sweep =
+      [&](std::vector<std::unique_ptr<SceneObject>>& list, Scene& scene) {
+        for (auto it = list.begin(); it != list.end();) {
+          if ((*it)->destroyed_) {
+            scene.graveyard_.push_back(std::move(*it));
+            it = list.erase(it);
+          } else {
+            sweep((*it)->children_, scene);
+            ++it;
+          }
+        }
+      };
+  for (Scene* scene : {activeScene_.get(), persistent_.get()}) sweep(scene->roots_, *scene);
+}
+
+// --- objects -------------------------------------------------------------
+
+SceneObject& Engine::CreateDormant(std::string name, SceneObject* parent) {
+  auto owned = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& object = *owned;
+  if (parent) {
+    object.parent_ = parent;
+    object.scene_ = parent->scene_;
+    parent->children_.push_back(std::move(owned));
+  } else {
+    object.scene_ = activeScene_.get();
+    activeScene_->roots_.push_back(std::move(owned));
+  }
+  return object;
+}
+
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+  SceneObject& object = CreateDormant(std::move(name), parent);
+  Wake(object);
+  return object;
+}
+
+SceneObject& Engine::Instantiate(const Template& prefab, SceneObject* parent) {
+  SceneObject& clone = prefab.Build(*this, parent);
+  clone.sourceTemplate_ = &prefab;
+  Wake(clone);
+  return clone;
+}
+
+void Engine::DontDestroyOnLoad(SceneObject* object) {
+  if (!object) return;
+  while (object->parent_) object = object->parent_;
+  if (object->scene_ == persistent_.get()) return;
+  auto& roots = object->scene_->roots_;
+  auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == object; });
+  if (it == roots.end()) return;
+  persistent_->roots_.push_back(std::move(*it));
+  roots.erase(it);
+  object->SetSceneRecursive(persistent_.get());
+}
+
+SceneObject* Engine::Find(std::string_view nameOrPath) const {
+  const bool isPath = nameOrPath.find('/') != std::string_view::npos;
+  for (Scene* scene : {activeScene_.get(), persistent_.get()}) {
+    if (SceneObject* found = isPath ? scene->FindPath(nameOrPath) : scene->FindByName(nameOrPath)) return found;
+  }
+  return nullptr;
+}
+
+// --- routines ------------------------------------------------------------
+
+RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
+  Routine::Handle handle = routine.Release();
+  if (!handle) return 0;
+  if (owner.destroyed_ || !owner.owner_->activeInHierarchy_) {
+    handle.destroy();
+    log_.Write(LogLevel::Warning, fmt::format("routine of {} on '{}' not started: the object is inactive",
+                                              owner.TypeName(), owner.gameObject().Path()));
+    return 0;
+  }
+  const RoutineId id = nextRoutineId_++;
+  routines_.push_back(RoutineEntry{handle, &owner, id});
+  ++owner.routineCount_;
+  ResumeEntry(routines_.size() - 1);
+  return id;
+}
+
+bool Engine::ResumeEntry(std::size_t index) {
+  Routine::Handle handle = routines_[index].handle;
+  routines_[index].running = true;
+  handle.resume();
+  RoutineEntry& entry = routines_[index];  // the body may have started more routines
+  entry.running = false;
+  auto& promise = handle.promise();
+  if (promise.exception) {
+    try {
+      std::rethrow_exception(promise.exception);
+    } catch (const std::exception& e) {
+      log_.Write(LogLevel::Error, fmt::format("exception in a routine of {} on '{}': {}", entry.owner->TypeName(),
+                                              entry.owner->gameObject().Path(), e.what()));
+    } catch (...) {
+      log_.Write(LogLevel::Error, fmt::format("unknown exception in a routine of {} on '{}'",
+                                              entry.owner->TypeName(), entry.owner->gameObject().Path()));
+    }
+    entry.cancelled = true;
+  }
+  if (handle.done() || entry.cancelled) {
+    handle.destroy();
+    entry.handle = {};
+    --entry.owner->routineCount_;
+    return false;
+  }
+  return true;
+}
+
+void Engine::ResumeRoutines() {
+  const std::size_t count = routines_.size();
+  bool anyDead = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    RoutineEntry& e = routines_[i];
+    if (!e.handle) {
+      anyDead = true;
+      continue;
+    }
+    const auto& p = e.handle.promise();
+    if (p.waitFrame >= frameCount_) continue;
+    const bool ready = p.wait == Routine::promise_type::Wait::Frame ||
+                       (p.wait == Routine::promise_type::Wait::Seconds && time_ >= p.wakeTime);
+    if (ready && !ResumeEntry(i)) anyDead = true;
+  }
+  if (anyDead) std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+}
+
+void Engine::StopRoutine(Component& owner, RoutineId id) {
+  for (auto& e : routines_) {
+    if (e.id != id || e.owner != &owner || !e.handle) continue;
+    if (e.running) {
+      e.cancelled = true;  // ends where it next waits
+    } else {
+      e.handle.destroy();
+      e.handle = {};
+      --owner.routineCount_;
+    }
+  }
+}
+
+void Engine::StopAllRoutines(Component& owner) {
+  if (owner.routineCount_ == 0) return;
+  for (auto& e : routines_) {
+    if (e.owner != &owner || !e.handle) continue;
+    if (e.running) {
+      e.cancelled = true;
+    } else {
+      e.handle.destroy();
+      e.handle = {};
+      --owner.routineCount_;
+    }
+  }
+}
+
+std::size_t Engine::PendingRoutines() const {
+  return static_cast<std::size_t>(
+      std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return e.handle && !e.cancelled; }));
+}
+
+// --- scenes --------------------------------------------------------------
+
+void Engine::LoadBuildList() {
+  if (buildLoaded_) return;
+  const std::string display = sceneSource_->DisplayName("build.json");
+  const auto text = sceneSource_->Read("build.json");
+  if (!text) throw SceneLoadError(display + ": missing; the scene directory needs a build.json listing the scenes");
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(*text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw SceneLoadError(display + ": not valid JSON (" + std::string(e.what()) + "); fix the file");
+  }
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+    throw SceneLoadError(display + ": needs \"scenes\": a list of {\"name\", \"file\"} in build order");
+  std::vector<BuildEntry> build;
+  for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
+    const auto& s = j["scenes"][i];
+    if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
+        !s["file"].is_string())
+      throw SceneLoadError(fmt::format("{}: scenes[{}]: needs \"name\" and \"file\" texts", display, i));
+    const std::string file = s["file"].get<std::string>();
+    if (file.find("..") != std::string::npos || (!file.empty() && file.front() == '/'))
+      throw SceneLoadError(fmt::format("{}: scenes[{}]: file '{}' must be a path inside the scene directory",
+                                       display, i, file));
+    build.push_back({s["name"].get<std::string>(), file});
+  }
+  build_ = std::move(build);
+  buildLoaded_ = true;
+}
+
+int Engine::SceneCount() const {
+  const_cast<Engine*>(this)->LoadBuildList();
+  return static_cast<int>(build_.size());
+}
+
+const std::string& Engine::SceneName(int buildIndex) const {
+  const_cast<Engine*>(this)->LoadBuildList();
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(build_.size()))
+    throw SceneLoadError(fmt::format("no scene at build index {}; the build has {}", buildIndex, build_.size()));
+  return build_[static_cast<std::size_t>(buildIndex)].name;
+}
+
+int Engine::SceneIndex(std::string_view name) const {
+  const_cast<Engine*>(this)->LoadBuildList();
+  for (std::size_t i = 0; i < build_.size(); ++i)
+    if (build_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::unique_ptr<Scene> Engine::BuildScene(int buildIndex) {
+  LoadBuildList();
+  const std::string& name = SceneName(buildIndex);
+  const std::string& file = build_[static_cast<std::size_t>(buildIndex)].file;
+  const auto text = sceneSource_->Read(file);
+  if (!text)
+    throw SceneLoadError(sceneSource_->DisplayName(file) + ": missing; build.json names it for scene '" + name + "'");
+  return scenedata::BuildScene(*this, sceneSource_->DisplayName(file), *text, name, buildIndex);
+}
+
+void Engine::LoadScene(int buildIndex) {
+  if (inFrame_) {
+    SceneName(buildIndex);  // a bad index fails at the call
+    deferredLoad_ = buildIndex;
+    return;
+  }
+  ReplaceScene(BuildScene(buildIndex));
+}
+
+void Engine::LoadScene(std::string_view name) {
+  const int index = SceneIndex(name);
+  if (index < 0) throw SceneLoadError("no scene named '" + std::string(name) + "' in build.json");
+  LoadScene(index);
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
+  auto op = std::make_shared<AsyncOperation>();
+  try {
+    asyncLoads_.push_back(PendingAsync{BuildScene(buildIndex), op, frameCount_ + 1});
+  } catch (const SceneLoadError& e) {
+    op->error_ = e.what();
+    op->done_ = true;
+    log_.Write(LogLevel::Error, e.what());
+  }
+  return op;
+}
+
+void Engine::LoadSceneFromText(std::string_view fileName, std::string_view json, std::string sceneName) {
+  if (sceneName.empty()) {
+    sceneName = std::filesystem::path(std::string(fileName)).stem().string();
+  }
+  ReplaceScene(scenedata::BuildScene(*this, std::string(fileName), json, std::move(sceneName), -1));
+}
+
+bool Engine::IsLoading() const { return !asyncLoads_.empty() || deferredLoad_.has_value(); }
+
+void Engine::RunDeferredLoads() {
+  if (deferredLoad_) {
+    const int index = *deferredLoad_;
+    deferredLoad_.reset();
+    try {
+      ReplaceScene(BuildScene(index));
+    } catch (const SceneLoadError& e) {
+      log_.Write(LogLevel::Error, e.what());
+    }
+    return;
+  }
+  if (!asyncLoads_.empty() && asyncLoads_.front().readyFrame <= frameCount_) {
+    PendingAsync next = std::move(asyncLoads_.front());
+    asyncLoads_.erase(asyncLoads_.begin());
+    ReplaceScene(std::move(next.scene));
+    next.op->done_ = true;
+  }
+}
+
+void Engine::ReplaceScene(std::unique_ptr<Scene> next) {
+  for (const auto& root : activeScene_->roots_) DestroyTree(*root);
+  pool_.Clear();
+  needsCompact_ = true;
+  Compact();
+  activeScene_ = std::move(next);
+  // Roots may be added while waking (a component spawning in Awake); wake the loaded ones.
+  std::vector<SceneObject*> roots;
+  for (const auto& r : activeScene_->roots_) roots.push_back(r.get());
+  for (SceneObject* root : roots) Wake(*root);
+}
+
+// --- screen and application ----------------------------------------------
+
+void Engine::SetResolution(int width, int height, bool fullScreen) {
+  if (width <= 0 || height <= 0) return;
+  screenWidth_ = width;
+  screenHeight_ = height;
+  fullScreen_ = fullScreen;
+}
+
+void Engine::Pause(bool paused) {
+  paused_ = paused;
+  const std::vector<Component*> targets = components_;
+  for (Component* c : targets) {
+    if (c->destroyed_ || !c->owner_->activeInHierarchy_) continue;
+    Contain(c->TypeName() + ".OnApplicationPause on '" + c->gameObject().Path() + "'",
+            [&] { c->OnApplicationPause(paused); });
+  }
+}
+
+void Engine::Quit() {
+  quitRequested_ = true;
+  if (quitDelivered_) return;
+  quitDelivered_ = true;
+  const std::vector<Component*> targets = components_;
+  for (Component* c : targets) {
+    if (c->destroyed_ || !c->owner_->activeInHierarchy_) continue;
+    CallHook(*c, "OnApplicationQuit", &Component::OnApplicationQuit);
+  }
+}
+
+}  // namespace gloam

@@ -1,0 +1,245 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/PreferenceStore.h"
+#include "platform/Settings.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/scenedata/SceneSource.h"
+
+namespace gloam {
+
+struct EngineOptions {
+  // Where prefs.sqlite, device-id and settings.toml live. Without one the
+  // engine runs on in-memory stores, built-in settings and a fixed device id.
+  std::optional<std::filesystem::path> profileDir;
+  // A settings file to read instead of `settings.toml` in the profile dir.
+  std::optional<std::filesystem::path> settingsFile;
+  // Settings given in code; they win over any file.
+  std::optional<Settings> settings;
+  // Scene data directory (holding build.json); without one, the compiled-in scenes.
+  std::optional<std::filesystem::path> sceneDir;
+  // Service overrides.
+  std::unique_ptr<PreferenceStore> prefs;
+  std::optional<std::string> deviceId;
+  EngineLog::Sink logSink;  // null: entries are kept in memory only
+
+  std::uint32_t seed = 0;
+  int screenWidth = 1920;
+  int screenHeight = 1080;
+  std::vector<Resolution> displayModes;  // empty: a common phone and desktop list
+};
+
+// One running game. While it lives it is the current engine of its thread and
+// the static faces (Time, Random, Prefs, SceneManager, ObjectPool, Log, Screen,
+// Application) reach it.
+class Engine {
+public:
+  explicit Engine(EngineOptions options = {});
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  static Engine& Current();
+  static Engine* TryCurrent();
+
+  // --- frames ---
+  // One frame of `realDt` seconds.
+  void Step(float realDt);
+  // Steps at the target frame rate until `seconds` of real time have run.
+  void RunFor(float seconds);
+  float FrameInterval() const;  // 1 / target frame rate
+  std::uint64_t frameCount() const { return frameCount_; }
+  double time() const { return time_; }
+  float deltaTime() const { return deltaTime_; }
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  double unscaledTime() const { return unscaledTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+
+  // --- scenes ---
+  int SceneCount() const;
+  const std::string& SceneName(int buildIndex) const;
+  int SceneIndex(std::string_view name) const;  // -1 when not in the build
+  // Called outside a frame the load is immediate and throws SceneLoadError on
+  // bad data; called inside one it happens at the end of the frame.
+  void LoadScene(int buildIndex);
+  void LoadScene(std::string_view name);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  // Loads scene data given as text, as the active scene (tests, tools).
+  void LoadSceneFromText(std::string_view fileName, std::string_view json, std::string sceneName = {});
+  Scene& ActiveScene() { return *activeScene_; }
+  bool IsLoading() const;
+
+  // --- objects ---
+  // By name anywhere in the active scene and the persistent objects, or by path.
+  SceneObject* Find(std::string_view nameOrPath) const;
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  // An object that does not run until Wake (templates build clones this way).
+  SceneObject& CreateDormant(std::string name, SceneObject* parent = nullptr);
+  SceneObject& Instantiate(const Template& prefab, SceneObject* parent = nullptr);
+  void Destroy(SceneObject* object);
+  void Destroy(Component* component);
+  // Keeps a root object alive across scene loads.
+  void DontDestroyOnLoad(SceneObject* object);
+  ObjectPool& Pool() { return pool_; }
+
+  // The application's single shared instance of a component type, made on demand
+  // on an object of its own that survives scene loads.
+  template <class T>
+  T& Shared() {
+    auto it = shared_.find(std::type_index(typeid(T)));
+    if (it != shared_.end() && !it->second->gameObject().IsDestroyed()) return *static_cast<T*>(it->second);
+    SceneObject& holder = CreateObject(std::string("[Shared] ") + typeid(T).name());
+    DontDestroyOnLoad(&holder);
+    T* instance = holder.AddComponent<T>();
+    shared_[std::type_index(typeid(T))] = instance;
+    return *instance;
+  }
+
+  // --- services ---
+  PreferenceStore& Prefs() { return *prefs_; }
+  const Settings& GetSettings() const { return settings_; }
+  const std::string& DeviceId() const { return deviceId_; }
+  EngineLog& GetLog() { return log_; }
+  std::mt19937& Rng() { return rng_; }
+  const std::optional<std::filesystem::path>& ProfileDir() const { return options_.profileDir; }
+
+  // --- screen and application ---
+  int ScreenWidth() const { return screenWidth_; }
+  int ScreenHeight() const { return screenHeight_; }
+  bool FullScreen() const { return fullScreen_; }
+  void SetResolution(int width, int height, bool fullScreen);
+  const std::vector<Resolution>& DisplayModes() const { return displayModes_; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+  // Application notices, delivered to every live component.
+  void Pause(bool paused);
+  void Quit();
+  bool paused() const { return paused_; }
+  bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  // Runs `fn`, logging an exception that escapes it with `what` as context.
+  void Contain(std::string_view what, const std::function<void()>& fn);
+
+  // --- for the loader, the pool and the component base ---
+  void Wake(SceneObject& root);  // hands a built (dormant) tree to the engine
+  void ComponentAttached(Component& c);
+  RoutineId StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(Component& owner, RoutineId id);
+  void StopAllRoutines(Component& owner);
+  std::size_t PendingRoutines() const;
+  void ActivationChanged(Component& c);  // re-evaluates OnEnable / OnDisable
+  bool InFrame() const { return inFrame_; }
+
+private:
+  struct RoutineEntry {
+    Routine::Handle handle;
+    Component* owner;
+    RoutineId id;
+    bool running = false;
+    bool cancelled = false;
+  };
+
+  void CallHook(Component& c, const char* hook, void (Component::*fn)());
+  void Awaken(Component& c);
+  void Enable(Component& c);
+  void Disable(Component& c);
+  void DestroyComponent(Component& c);
+  void DestroyTree(SceneObject& object);
+  void RunStarts();
+  void RunUpdates();
+  void ResumeRoutines();
+  bool ResumeEntry(std::size_t index);  // false when the entry is finished
+  void RunDeferredLoads();
+  void ReplaceScene(std::unique_ptr<Scene> next);
+  std::unique_ptr<Scene> BuildScene(int buildIndex);
+  void Compact();
+  void LoadBuildList();
+
+  EngineOptions options_;
+  Engine* previous_ = nullptr;
+
+  // services
+  std::unique_ptr<PreferenceStore> prefs_;
+  Settings settings_;
+  std::string deviceId_;
+  EngineLog log_;
+  std::mt19937 rng_;
+  std::unique_ptr<SceneSource> sceneSource_;
+
+  // time
+  std::uint64_t frameCount_ = 0;
+  double time_ = 0;
+  float deltaTime_ = 0;
+  float timeScale_ = 1;
+  double unscaledTime_ = 0;
+  float unscaledDeltaTime_ = 0;
+  bool inFrame_ = false;
+
+  // scenes
+  struct BuildEntry {
+    std::string name;
+    std::string file;
+  };
+  std::vector<BuildEntry> build_;
+  bool buildLoaded_ = false;
+  std::unique_ptr<Scene> activeScene_;
+  std::unique_ptr<Scene> persistent_;
+  std::optional<int> deferredLoad_;
+  struct PendingAsync {
+    std::unique_ptr<Scene> scene;
+    std::shared_ptr<AsyncOperation> op;
+    std::uint64_t readyFrame;
+  };
+  std::vector<PendingAsync> asyncLoads_;
+
+  // components, in creation order
+  std::vector<Component*> components_;
+  std::vector<Component*> startQueue_;
+  bool needsCompact_ = false;
+
+  // routines
+  std::vector<RoutineEntry> routines_;
+  RoutineId nextRoutineId_ = 1;
+
+  ObjectPool pool_;
+  std::unordered_map<std::type_index, Component*> shared_;
+
+  int screenWidth_;
+  int screenHeight_;
+  bool fullScreen_ = true;
+  std::vector<Resolution> displayModes_;
+  int targetFrameRate_ = -1;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+  bool quitDelivered_ = false;
+};
+
+// Scene data that does not load. The message names the file, the object path
+// and the field, and says what is wrong.
+class SceneLoadError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace gloam

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cmath>
+
+namespace gloam {
+
+struct Vector2 {
+  float x = 0, y = 0;
+
+  friend constexpr Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
+  friend constexpr Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
+  friend constexpr Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
+  friend constexpr bool operator==(Vector2, Vector2) = default;
+};
+
+struct Vector3 {
+  float x = 0, y = 0, z = 0;
+
+  static constexpr Vector3 zero() { return {0, 0, 0}; }
+  static constexpr Vector3 one() { return {1, 1, 1}; }
+  static constexpr Vector3 right() { return {1, 0, 0}; }
+  static constexpr Vector3 up() { return {0, 1, 0}; }
+  static constexpr Vector3 forward() { return {0, 0, 1}; }
+
+  float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+  Vector3 normalized() const {
+    const float m = magnitude();
+    return m > 1e-6f ? Vector3{x / m, y / m, z / m} : Vector3{};
+  }
+  static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
+  static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+  static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  }
+  static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
+    const Vector3 d = target - current;
+    const float m = d.magnitude();
+    if (m <= maxDelta || m < 1e-6f) return target;
+    return current + d * (maxDelta / m);
+  }
+
+  friend constexpr Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+  friend constexpr Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+  friend constexpr Vector3 operator-(Vector3 a) { return {-a.x, -a.y, -a.z}; }
+  friend constexpr Vector3 operator*(Vector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+  friend constexpr Vector3 operator*(float s, Vector3 a) { return a * s; }
+  friend constexpr Vector3 operator/(Vector3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
+  Vector3& operator+=(Vector3 o) { return *this = *this + o; }
+  Vector3& operator-=(Vector3 o) { return *this = *this - o; }
+  friend constexpr bool operator==(Vector3, Vector3) = default;
+};
+
+// Unit quaternion. Euler angles are in degrees, applied z, then x, then y
+// (the convention of the common engines, so scene data reads as designers expect).
+struct Quaternion {
+  float x = 0, y = 0, z = 0, w = 1;
+
+  static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
+
+  static Quaternion AngleAxis(float degrees, Vector3 axis) {
+    const Vector3 n = axis.normalized();
+    const float half = degrees * 0.5f * kDegToRad;
+    const float s = std::sin(half);
+    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+  }
+  static Quaternion Euler(float xDeg, float yDeg, float zDeg) {
+    return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) *
+           AngleAxis(zDeg, Vector3::forward());
+  }
+  static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
+
+  Vector3 eulerAngles() const {
+    // Inverse of Euler(): y * x * z order.
+    const float sinX = 2.0f * (w * x - y * z);
+    float ex;
+    float ey;
+    float ez;
+    if (std::fabs(sinX) >= 0.9999f) {
+      ex = std::copysign(90.0f, sinX);
+      ey = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z)) * kRadToDeg;
+      ez = 0;
+    } else {
+      ex = std::asin(sinX) * kRadToDeg;
+      ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y)) * kRadToDeg;
+      ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * kRadToDeg;
+    }
+    auto wrap = [](float a) { return a < 0 ? a + 360.0f : a; };
+    return {wrap(ex), wrap(ey), wrap(ez)};
+  }
+
+  Quaternion inverse() const { return {-x, -y, -z, w}; }
+
+  friend Quaternion operator*(Quaternion a, Quaternion b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  }
+  friend Vector3 operator*(Quaternion q, Vector3 v) {
+    const Vector3 u{q.x, q.y, q.z};
+    const Vector3 t = 2.0f * Vector3::Cross(u, v);
+    return v + q.w * t + Vector3::Cross(u, t);
+  }
+  friend constexpr bool operator==(Quaternion, Quaternion) = default;
+
+  static constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+  static constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
+};
+
+}  // namespace gloam

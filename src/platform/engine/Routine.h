@@ -1,0 +1,75 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+namespace gloam {
+
+// Waits a routine can make. A wait in game time is held while the time scale is 0.
+struct WaitForSeconds {
+  float seconds;
+};
+struct NextFrame {};
+
+// A step sequence owned by a component, written as a C++20 coroutine:
+//
+//   gloam::Routine Blink() { while (true) { Toggle(); co_await gloam::WaitForSeconds{0.5f}; } }
+//   ...
+//   StartRoutine(Blink());
+//
+// The body runs up to its first wait inside StartRoutine; it then resumes after
+// every component's Update of the first frame whose game time reaches the wait.
+class Routine {
+public:
+  struct promise_type {
+    enum class Wait : std::uint8_t { None, Seconds, Frame };
+
+    Wait wait = Wait::None;
+    double wakeTime = 0;
+    std::uint64_t waitFrame = 0;
+    std::exception_ptr exception;
+
+    Routine get_return_object() {
+      return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept { exception = std::current_exception(); }
+
+    std::suspend_always await_transform(WaitForSeconds w);
+    std::suspend_always await_transform(NextFrame);
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() { Reset(); }
+
+  // Hands the coroutine over to the scheduler.
+  Handle Release() { return std::exchange(handle_, {}); }
+
+private:
+  void Reset() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+  Handle handle_;
+};
+
+// Names a started routine so that it can be stopped alone; 0 names none.
+using RoutineId = std::uint64_t;
+
+}  // namespace gloam

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/engine/Math.h"
+
+namespace gloam {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+// Position, rotation and scale of a scene object relative to its parent.
+class Transform {
+public:
+  explicit Transform(SceneObject& owner) : owner_(&owner) {}
+
+  SceneObject& gameObject() const { return *owner_; }
+  Transform* parent() const;
+
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion world);
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+  Vector3 lossyScale() const;
+
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+
+  // Moves by `delta`, read along the object's own axes (Self) or the world's.
+  void Translate(Vector3 delta, Space space = Space::Self);
+  void Rotate(Vector3 eulerDegrees, Space space = Space::Self);
+  void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
+
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+  Vector3 InverseTransformDirection(Vector3 world) const { return rotation().inverse() * world; }
+
+private:
+  SceneObject* owner_;
+  Vector3 localPosition_{};
+  Quaternion localRotation_{};
+  Vector3 localScale_ = Vector3::one();
+};
+
+}  // namespace gloam

@@ -1,0 +1,271 @@
+#include "platform/engine/scenedata/SceneLoader.h"
+
+#include <algorithm>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/scenedata/FieldCodec.h"
+
+namespace gloam::scenedata {
+namespace {
+
+using nlohmann::json;
+
+void CheckKeys(const json& j, std::initializer_list<std::string_view> allowed, BindContext& ctx,
+               std::string_view what) {
+  for (const auto& [key, value] : j.items()) {
+    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+      std::string list;
+      for (auto a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+      ctx.Fail("unknown key '" + key + "' in " + std::string(what) + " (allowed: " + list + ")");
+    }
+  }
+}
+
+void ReadTransform(SceneObject& object, const json& j, BindContext& ctx) {
+  const std::string saved = ctx.location.field;
+  if (j.contains("position")) {
+    ctx.location.field = "position";
+    Vector3 p;
+    FieldCodec<Vector3>::Read(p, j["position"], ctx);
+    object.transform().SetLocalPosition(p);
+  }
+  if (j.contains("rotation")) {
+    ctx.location.field = "rotation";
+    Vector3 e;
+    FieldCodec<Vector3>::Read(e, j["rotation"], ctx);
+    object.transform().SetLocalEulerAngles(e);
+  }
+  if (j.contains("scale")) {
+    ctx.location.field = "scale";
+    Vector3 s;
+    FieldCodec<Vector3>::Read(s, j["scale"], ctx);
+    object.transform().SetLocalScale(s);
+  }
+  ctx.location.field = saved;
+}
+
+void ReadComponent(SceneObject& object, const json& j, BindContext& ctx) {
+  ctx.location.component.clear();
+  ctx.location.field.clear();
+  if (!j.is_object()) ctx.Fail("a component must be an object, got " + JsonKind(j));
+  CheckKeys(j, {"type", "enabled", "fields"}, ctx, "a component");
+  if (!j.contains("type") || !j["type"].is_string()) ctx.Fail("a component needs \"type\", its registered name");
+  const std::string type = j["type"].get<std::string>();
+  ctx.location.component = type;
+  const TypeInfo* info = FindRegisteredType(type);
+  if (!info || !info->create) ctx.Fail("unknown component type '" + type + "'");
+
+  std::unique_ptr<Component> component = info->create();
+  Component& c = *component;
+  object.Attach(std::move(component));
+  if (j.contains("enabled")) {
+    ctx.location.field = "enabled";
+    bool enabled = true;
+    FieldCodec<bool>::Read(enabled, j["enabled"], ctx);
+    c.SetEnabled(enabled);
+  }
+  if (j.contains("fields")) {
+    ctx.location.field.clear();
+    ReadStruct(*info, info->self(c), j["fields"], ctx);
+  }
+  if (!info->checks.empty()) {
+    const void* self = info->self(c);
+    ctx.Defer([info, self](const DataLocation& where) {
+      for (const auto& check : info->checks) {
+        std::string problem = check(self);
+        if (!problem.empty()) BindContext::Fail(where, problem);
+      }
+    });
+  }
+  ctx.location.component.clear();
+  ctx.location.field.clear();
+}
+
+}  // namespace
+
+// The loader builds trees before the engine may run them, so it reaches
+// ownership directly.
+struct Access {
+  static void AddChild(SceneObject& parent, std::unique_ptr<SceneObject> child) {
+    child->parent_ = &parent;
+    child->scene_ = parent.scene_;
+    parent.children_.push_back(std::move(child));
+  }
+  static void AddRoot(Scene& scene, std::unique_ptr<SceneObject> root) {
+    root->scene_ = &scene;
+    scene.roots_.push_back(std::move(root));
+  }
+  static void SetActiveSelf(SceneObject& object, bool active) { object.activeSelf_ = active; }
+  static void RemoveRoot(Scene& scene, SceneObject& root) {
+    auto& roots = scene.roots_;
+    roots.erase(std::remove_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == &root; }),
+                roots.end());
+  }
+};
+
+// Builds one object and its subtree, dormant, under `parent` or as a root of `into`.
+SceneObject& BuildObject(const json& j, SceneObject* parent, Scene& into, BindContext& ctx);
+
+SceneObject& BuildObject(const json& j, SceneObject* parent, Scene& into, BindContext& ctx) {
+  ctx.location.component.clear();
+  ctx.location.field.clear();
+  if (!j.is_object()) ctx.Fail("an object must be a JSON object, got " + JsonKind(j));
+  if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+    ctx.Fail("an object needs a non-empty \"name\"");
+  const std::string name = j["name"].get<std::string>();
+  const std::string parentPath = ctx.location.objectPath;
+  ctx.location.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+  CheckKeys(j, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"}, ctx,
+            "an object");
+
+  auto owned = std::make_unique<SceneObject>(ctx.engine(), name);
+  SceneObject& object = *owned;
+  if (parent)
+    Access::AddChild(*parent, std::move(owned));
+  else
+    Access::AddRoot(into, std::move(owned));
+
+  if (j.contains("tag")) {
+    ctx.location.field = "tag";
+    std::string tag;
+    FieldCodec<std::string>::Read(tag, j["tag"], ctx);
+    object.SetTag(std::move(tag));
+  }
+  if (j.contains("active")) {
+    ctx.location.field = "active";
+    bool active = true;
+    FieldCodec<bool>::Read(active, j["active"], ctx);
+    Access::SetActiveSelf(object, active);
+  }
+  ctx.location.field.clear();
+  ReadTransform(object, j, ctx);
+
+  SceneObject* savedOwner = ctx.owner;
+  ctx.owner = &object;
+  if (j.contains("components")) {
+    if (!j["components"].is_array()) ctx.Fail("\"components\" must be a list");
+    for (const auto& c : j["components"]) ReadComponent(object, c, ctx);
+  }
+  ctx.owner = savedOwner;
+  if (j.contains("children")) {
+    if (!j["children"].is_array()) ctx.Fail("\"children\" must be a list");
+    for (const auto& child : j["children"]) BuildObject(child, &object, into, ctx);
+  }
+  ctx.location.objectPath = parentPath;
+  return object;
+}
+
+namespace {
+
+void ReadAssets(Scene& scene, const json& j, BindContext& ctx) {
+  ctx.location.objectPath = "assets";
+  if (!j.is_object()) ctx.Fail("\"assets\" must be an object");
+  CheckKeys(j, {"textures", "sprites", "audio", "animations"}, ctx, "\"assets\"");
+  auto names = [&](const char* key, auto add) {
+    if (!j.contains(key)) return;
+    ctx.location.field = key;
+    if (!j[key].is_array()) ctx.Fail("must be a list of names");
+    for (const auto& n : j[key]) {
+      if (!n.is_string()) ctx.Fail("expected an asset name, got " + JsonKind(n));
+      add(n.get<std::string>());
+    }
+  };
+  auto clips = [&](const char* key, auto add) {
+    if (!j.contains(key)) return;
+    ctx.location.field = key;
+    if (!j[key].is_array()) ctx.Fail("must be a list of {\"name\", \"length\"}");
+    for (const auto& n : j[key]) {
+      if (!n.is_object() || !n.contains("name") || !n["name"].is_string())
+        ctx.Fail("a clip needs a \"name\"");
+      float length = 0;
+      if (n.contains("length")) FieldCodec<float>::Read(length, n["length"], ctx);
+      if (length < 0) ctx.Fail("a clip's length cannot be negative");
+      add(n["name"].get<std::string>(), length);
+    }
+  };
+  names("textures", [&](std::string n) { scene.assets().textures.Add({std::move(n)}); });
+  names("sprites", [&](std::string n) { scene.assets().sprites.Add({std::move(n)}); });
+  clips("audio", [&](std::string n, float l) { scene.assets().audioClips.Add({std::move(n), l}); });
+  clips("animations", [&](std::string n, float l) { scene.assets().animationClips.Add({std::move(n), l}); });
+  ctx.location = DataLocation{ctx.location.file, {}, {}, {}};
+}
+
+std::string LineAndColumn(std::string_view text, std::size_t byte) {
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
+std::unique_ptr<Scene> BuildScene(Engine& engine, const std::string& displayName, std::string_view text,
+                                  std::string sceneName, int buildIndex) {
+  json root;
+  try {
+    root = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    throw SceneLoadError(displayName + ": not valid JSON at " + LineAndColumn(text, e.byte) + " (" +
+                         std::string(e.what()) + "); fix the file");
+  }
+
+  auto scene = std::make_unique<Scene>(std::move(sceneName), buildIndex);
+  BindContext ctx(engine, *scene, displayName);
+  if (!root.is_object()) ctx.Fail("a scene file must be a JSON object with \"objects\"");
+  CheckKeys(root, {"assets", "templates", "objects"}, ctx, "a scene file");
+  if (root.contains("assets")) ReadAssets(*scene, root["assets"], ctx);
+
+  // Templates first, so objects and other templates can name them.
+  std::vector<std::shared_ptr<const json>> templateData;
+  if (root.contains("templates")) {
+    if (!root["templates"].is_array()) ctx.Fail("\"templates\" must be a list of objects");
+    std::set<std::string> seen;
+    for (const auto& t : root["templates"]) {
+      if (!t.is_object() || !t.contains("name") || !t["name"].is_string())
+        ctx.Fail("a template needs a \"name\"");
+      const std::string name = t["name"].get<std::string>();
+      if (!seen.insert(name).second) ctx.Fail("two templates are named '" + name + "'");
+      auto data = std::make_shared<const json>(t);
+      templateData.push_back(data);
+      Scene* owner = scene.get();
+      std::string file = displayName;
+      scene->AddTemplate(std::make_unique<Template>(
+          name, [data, owner, file](Engine& e, SceneObject* parent) -> SceneObject& {
+            BindContext clone(e, *owner, file + " (template)");
+            clone.location.objectPath = parent ? parent->Path() : std::string();
+            SceneObject& built = BuildObject(*data, parent, parent ? *parent->scene() : e.ActiveScene(), clone);
+            clone.RunFixups();
+            return built;
+          }));
+    }
+  }
+
+  if (root.contains("objects")) {
+    if (!root["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
+    for (const auto& object : root["objects"]) BuildObject(object, nullptr, *scene, ctx);
+  }
+  ctx.RunFixups();
+
+  // A dry run of every template, so that a broken one fails the load rather
+  // than the first spawn.
+  for (const auto& data : templateData) {
+    BindContext check(engine, *scene, displayName);
+    check.location.objectPath = "templates";
+    SceneObject& built = BuildObject(*data, nullptr, *scene, check);
+    check.RunFixups();
+    Access::RemoveRoot(*scene, built);
+  }
+  return scene;
+}
+
+}  // namespace gloam::scenedata

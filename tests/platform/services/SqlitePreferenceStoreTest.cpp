@@ -1,0 +1,254 @@
+#include "platform/services/SqlitePreferenceStore.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <random>
+#include <sys/stat.h>
+
+#include "TempDir.h"
+
+namespace gloam {
+namespace {
+
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+// A raw connection, to build and inspect files behind the store's back.
+class RawDb {
+public:
+  explicit RawDb(const fs::path& file) {
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("open");
+  }
+  ~RawDb() { sqlite3_close(db_); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+
+  void Exec(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      const std::string message = error != nullptr ? error : "?";
+      sqlite3_free(error);
+      throw std::runtime_error(sql + ": " + message);
+    }
+  }
+  std::string Text(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
+    std::string out;
+    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0) != nullptr) {
+      out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    }
+    sqlite3_finalize(s);
+    return out;
+  }
+
+private:
+  sqlite3* db_ = nullptr;
+};
+
+std::string MessageOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const StoreError& e) {
+    return e.what();
+  }
+  ADD_FAILURE() << "no StoreError";
+  return {};
+}
+
+class SqlitePreferenceStoreTest : public ::testing::Test {
+protected:
+  testing::TempDir dir;
+  fs::path file = dir / "prefs.sqlite";
+};
+
+TEST_F(SqlitePreferenceStoreTest, CreatesTheTableOfTheStoredFormat) {
+  { SqlitePreferenceStore store(file); }
+  RawDb raw(file);
+  EXPECT_EQ(raw.Text("SELECT sql FROM sqlite_schema WHERE name = 'entries'"),
+            "CREATE TABLE entries(key TEXT PRIMARY KEY, type TEXT NOT NULL "
+            "CHECK (type IN ('int','float','text')), value NOT NULL)");
+}
+
+TEST_F(SqlitePreferenceStoreTest, EntriesPersistAcrossReopening) {
+  {
+    SqlitePreferenceStore store(file);
+    store.SetInt("score", 1234);
+    store.SetFloat("mainVolume", 0.75f);
+    store.SetString("Resolution", "1920x1080");
+    store.SetInt("gone", 1);
+    store.DeleteKey("gone");
+  }
+  SqlitePreferenceStore store(file);
+  EXPECT_EQ(store.GetInt("score"), 1234);
+  EXPECT_EQ(store.GetFloat("mainVolume"), 0.75f);
+  EXPECT_EQ(store.GetString("Resolution"), "1920x1080");
+  EXPECT_FALSE(store.HasKey("gone"));
+  EXPECT_EQ(store.Entries().size(), 3u);
+}
+
+TEST_F(SqlitePreferenceStoreTest, StoresValuesInTheirNativeSqliteForm) {
+  {
+    SqlitePreferenceStore store(file);
+    store.SetInt("i", -5);
+    store.SetFloat("f", 0.5f);
+    store.SetString("t", "x");
+  }
+  RawDb raw(file);
+  EXPECT_EQ(raw.Text("SELECT group_concat(key || ':' || type || ':' || typeof(value) || ':' || "
+                     "value, ' ') FROM (SELECT * FROM entries ORDER BY key)"),
+            "f:float:real:0.5 i:int:integer:-5 t:text:text:x");
+}
+
+TEST_F(SqlitePreferenceStoreTest, WritesFromAnotherConnectionAreSeenAtOnce) {
+  // Nothing is cached: the command line may change a profile a game has open.
+  SqlitePreferenceStore store(file);
+  store.SetInt("coins", 1);
+  RawDb(file).Exec("UPDATE entries SET value = 2 WHERE key = 'coins'");
+  EXPECT_EQ(store.GetInt("coins"), 2);
+}
+
+TEST_F(SqlitePreferenceStoreTest, HandEditedRowsOfTheWrongKindReadAsDefault) {
+  { SqlitePreferenceStore store(file); }
+  RawDb(file).Exec(
+      "INSERT INTO entries VALUES ('i-text', 'int', 'abc'), ('i-real', 'int', 1.5), "
+      "('i-big', 'int', 4294967296), ('f-text', 'float', 'x'), ('t-int', 'text', 5), "
+      "('t-blob', 'text', x'00ff'), ('f-int', 'float', 3), ('ok', 'int', 7)");
+  SqlitePreferenceStore store(file);
+  EXPECT_EQ(store.GetInt("i-text", -1), -1);
+  EXPECT_EQ(store.GetInt("i-real", -1), -1);
+  EXPECT_EQ(store.GetInt("i-big", -1), -1);
+  EXPECT_EQ(store.GetFloat("f-text", -1.0f), -1.0f);
+  EXPECT_EQ(store.GetString("t-int", "d"), "d");
+  EXPECT_EQ(store.GetString("t-blob", "d"), "d");
+  EXPECT_EQ(store.GetFloat("f-int"), 3.0f);  // an integral REAL that SQLite kept as INTEGER
+  EXPECT_TRUE(store.HasKey("i-text"));
+  std::vector<std::string> listed;
+  for (const auto& e : store.Entries()) listed.push_back(e.key);
+  EXPECT_EQ(listed, (std::vector<std::string>{"f-int", "ok"}));
+  // The odd rows are left as they are.
+  EXPECT_EQ(RawDb(file).Text("SELECT count(*) FROM entries"), "8");
+}
+
+TEST_F(SqlitePreferenceStoreTest, RefusesFilesThatAreNotPreferenceDatabasesAndLeavesThemAlone) {
+  std::mt19937 rng(7);
+  std::string noise(8192, '\0');
+  for (char& c : noise) c = static_cast<char>(rng());
+  std::string fakeHeader = std::string("SQLite format 3", 16) + noise.substr(0, 4080);
+  const std::vector<std::pair<const char*, std::string>> cases{
+      {"short text", "hello"},
+      {"a settings file", "[time]\nntp_port = 123\n"},
+      {"random bytes", noise},
+      {"SQLite header then garbage", fakeHeader},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    testing::WriteFile(file, bytes);
+    const std::string message = MessageOf([&] { SqlitePreferenceStore store(file); });
+    EXPECT_THAT(message, HasSubstr(file.string()));
+    EXPECT_THAT(message, HasSubstr("is not a preference database"));
+    EXPECT_THAT(message, HasSubstr("move it away or pass another --profile"));
+    EXPECT_EQ(testing::ReadFile(file), bytes);
+    EXPECT_FALSE(fs::exists(file.string() + "-journal"));
+  }
+}
+
+TEST_F(SqlitePreferenceStoreTest, RefusesDatabasesOfAnotherShapeAndLeavesThemAlone) {
+  const std::vector<std::pair<const char*, std::string>> cases{
+      {"another program's table", "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT)"},
+      {"entries with two columns", "CREATE TABLE entries(key TEXT PRIMARY KEY, value)"},
+      {"entries with a fourth column",
+       "CREATE TABLE entries(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL, extra)"},
+      {"entries keyed by integer",
+       "CREATE TABLE entries(key INTEGER PRIMARY KEY, type TEXT NOT NULL, value NOT NULL)"},
+      {"entries without a primary key",
+       "CREATE TABLE entries(key TEXT, type TEXT NOT NULL, value NOT NULL)"},
+      {"entries with a typed value",
+       "CREATE TABLE entries(key TEXT PRIMARY KEY, type TEXT NOT NULL, value TEXT NOT NULL)"},
+      {"entries with nullable value",
+       "CREATE TABLE entries(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)"},
+      {"columns in another order",
+       "CREATE TABLE entries(type TEXT NOT NULL, key TEXT PRIMARY KEY, value NOT NULL)"},
+      {"entries is a view", "CREATE TABLE t(a); CREATE VIEW entries AS SELECT a FROM t"},
+  };
+  for (const auto& [name, schema] : cases) {
+    SCOPED_TRACE(name);
+    fs::remove(file);
+    RawDb(file).Exec(schema);
+    const std::string before = testing::ReadFile(file);
+    const std::string message = MessageOf([&] { SqlitePreferenceStore store(file); });
+    EXPECT_THAT(message, HasSubstr(file.string()));
+    EXPECT_THAT(message, HasSubstr("is not a preference database"));
+    EXPECT_EQ(testing::ReadFile(file), before);
+  }
+}
+
+TEST_F(SqlitePreferenceStoreTest, AcceptsAnEmptyFileAndAnEntriesTableBesideOthers) {
+  testing::WriteFile(file, "");
+  {
+    SqlitePreferenceStore store(file);
+    store.SetInt("a", 1);
+  }
+  RawDb(file).Exec("CREATE TABLE notes(x)");
+  SqlitePreferenceStore store(file);
+  EXPECT_EQ(store.GetInt("a"), 1);
+}
+
+TEST_F(SqlitePreferenceStoreTest, ReportsFilesThatCannotBeOpenedOrCreated) {
+  testing::WriteFile(dir / "plain-file", "x");
+  fs::create_directory(dir / "a-folder");
+  const std::vector<std::pair<const char*, fs::path>> cases{
+      {"folder missing", dir / "missing" / "prefs.sqlite"},
+      {"parent is a file", dir / "plain-file" / "prefs.sqlite"},
+      {"path is a folder", dir / "a-folder"},
+  };
+  for (const auto& [name, path] : cases) {
+    SCOPED_TRACE(name);
+    const std::string message = MessageOf([&] { SqlitePreferenceStore store(path); });
+    EXPECT_THAT(message, HasSubstr(path.string()));
+    EXPECT_THAT(message, HasSubstr("--profile"));
+  }
+  EXPECT_EQ(testing::ReadFile(dir / "plain-file"), "x");
+}
+
+TEST_F(SqlitePreferenceStoreTest, ReportsAFolderWithoutWritePermission) {
+  if (testing::RunningAsRoot()) GTEST_SKIP() << "root may write anywhere";
+  fs::create_directory(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  const fs::path path = dir / "locked" / "prefs.sqlite";
+  const std::string message = MessageOf([&] { SqlitePreferenceStore store(path); });
+  EXPECT_THAT(message, HasSubstr(path.string()));
+  EXPECT_THAT(message, HasSubstr("writable"));
+}
+
+TEST_F(SqlitePreferenceStoreTest, ReportsAReadOnlyFile) {
+  if (testing::RunningAsRoot()) GTEST_SKIP() << "root may write anywhere";
+  { SqlitePreferenceStore store(file); }
+  fs::permissions(file, fs::perms::owner_read);
+  const std::string message = MessageOf([&] { SqlitePreferenceStore store(file); });
+  EXPECT_THAT(message, HasSubstr(file.string()));
+  EXPECT_THAT(message, HasSubstr("make it writable"));
+}
+
+TEST_F(SqlitePreferenceStoreTest, ReadsAndWritesFailLoudlyWhileAnotherProgramLocksTheFile) {
+  SqlitePreferenceStore store(file);
+  store.SetInt("coins", 5);
+  {
+    RawDb other(file);
+    other.Exec("BEGIN EXCLUSIVE");
+    // A silent default here could be written back over the real value.
+    EXPECT_THAT(MessageOf([&] { store.GetInt("coins"); }), HasSubstr(file.string()));
+    const std::string message = MessageOf([&] { store.SetInt("coins", 6); });
+    EXPECT_THAT(message, HasSubstr("\"coins\""));
+    EXPECT_THAT(message, HasSubstr(file.string()));
+    other.Exec("ROLLBACK");
+  }
+  EXPECT_EQ(store.GetInt("coins"), 5);  // the failed write left nothing behind
+  store.SetInt("coins", 6);
+  EXPECT_EQ(store.GetInt("coins"), 6);
+}
+
+}  // namespace
+}  // namespace gloam
