@@ -44,7 +44,8 @@ void LevelManager::RestoreEffects() {
 void LevelManager::RestoreEnergy() {
   const std::string stored =
       SecurePrefs::HasKey(keys::Energy) ? SecurePrefs::GetString(keys::Energy) : std::string(EnergyRecord::Default);
-  const std::string_view selected = EnergyRecord::FromStored(stored).SelectedText();
+  const EnergyRecord record = EnergyRecord::FromStored(stored);
+  const std::string_view selected = record.SelectedText();
   if (selected == "0")
     nameEnergy = "Blue";
   else if (selected == "1")

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 
 #include "TempDir.h"
 #include "platform/services/MemoryPreferenceStore.h"
@@ -19,6 +20,9 @@ struct StoreKind {
   const char* name;
   std::function<std::unique_ptr<PreferenceStore>(const std::filesystem::path& dir)> make;
 };
+
+// Names the store in test listings instead of dumping the struct's bytes.
+void PrintTo(const StoreKind& kind, std::ostream* out) { *out << kind.name; }
 
 class PreferenceStoreTest : public ::testing::TestWithParam<StoreKind> {
 protected:
