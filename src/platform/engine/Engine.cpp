@@ -68,9 +68,7 @@ Engine::Engine(EngineOptions options)
       settings_ = LoadSettingsFile(*options_.settingsFile);
     if (options_.profileDir) {
       EnsureProfileDir(*options_.profileDir);
-      const auto profileSettings = *options_.profileDir / "settings.toml";
-      if (!options_.settingsFile && std::filesystem::exists(profileSettings))
-        settings_ = LoadSettingsFile(profileSettings);
+      if (!options_.settingsFile) settings_ = LoadSettingsFileIfPresent(*options_.profileDir / "settings.toml");
       prefs_ = options_.prefs ? std::move(options_.prefs)
                               : std::make_unique<SqlitePreferenceStore>(*options_.profileDir / "prefs.sqlite");
       deviceId_ = options_.deviceId ? *options_.deviceId : LoadOrCreateDeviceId(*options_.profileDir);

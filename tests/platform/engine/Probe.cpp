@@ -27,6 +27,7 @@ void Probe::Reflect(gloam::TypeBuilder<Probe>& t) {
       .Method("Ping", &Probe::Ping)
       .Method("Add", &Probe::Add)
       .Method("Say", &Probe::Say)
+      .Method("Fail", &Probe::Fail)
       .Check([](const Probe& p) { return p.count < 0 ? std::string("count must not be negative") : std::string(); });
 }
 

@@ -42,6 +42,7 @@ public:
   void Ping() { Journal().push_back(label + ".Ping"); }
   void Add(int n) { count += n; }
   void Say(std::string text) { Journal().push_back(label + ".Say " + text); }
+  void Fail() { throw std::runtime_error("bound call failure"); }
 
   static void Reflect(gloam::TypeBuilder<Probe>& t);
 

@@ -82,6 +82,27 @@ TEST(SceneData, TemplateClonesResolveTheirOwnPartsAndSceneObjects) {
   EXPECT_EQ(pa->count, 0) << "'.' names the clone that holds the list";
 }
 
+TEST(SceneData, AFailingBoundCallIsLoggedAndTheRestStillRun) {
+  Journal().clear();
+  gloam::Engine engine{gloam::EngineOptions{}};
+  engine.LoadSceneFromText("buttons.json", R"({"objects": [{"name": "Button", "components": [{"type": "test::Probe",
+      "fields": {"label": "b", "onClick": [
+        {"target": ".", "component": "test::Probe", "method": "Fail"},
+        {"target": ".", "component": "test::Probe", "method": "Ping"}]}}]}]})");
+  auto* b = engine.Find("Button")->GetComponent<Probe>();
+  int listened = 0;
+  b->onClick.AddListener([&] { ++listened; });
+  b->onClick.Invoke();
+  EXPECT_EQ(Journal().back(), "b.Ping");
+  EXPECT_EQ(listened, 1);
+  EXPECT_TRUE(engine.GetLog().Contains("test::Probe.Fail"));
+  EXPECT_TRUE(engine.GetLog().Contains("bound call failure"));
+
+  engine.Destroy(&b->gameObject());
+  b->onClick.Invoke();  // the owner is gone: nothing runs, nothing breaks
+  EXPECT_EQ(listened, 2);
+}
+
 struct BadCase {
   const char* what;
   const char* json;
