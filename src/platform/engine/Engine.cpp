@@ -6,7 +6,11 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Camera.h"
+#include "platform/engine/NavMeshAgent.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/scenedata/SceneLoader.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/services/DeviceId.h"
 #include "platform/services/MemoryPreferenceStore.h"
 #include "platform/services/SettingsFile.h"
@@ -129,6 +133,7 @@ void Engine::Step(float realDt) {
   RunStarts();
   RunUpdates();
   ResumeRoutines();
+  for (std::size_t i = 0; i < agents_.size(); ++i) agents_[i]->Advance(deltaTime_);
   RunDeferredLoads();
   Compact();
   if (quitRequested_ && !quitDelivered_) Quit();
@@ -542,6 +547,67 @@ void Engine::ReplaceScene(std::unique_ptr<Scene> next) {
   std::vector<SceneObject*> roots;
   for (const auto& r : activeScene_->roots_) roots.push_back(r.get());
   for (SceneObject* root : roots) Wake(*root);
+}
+
+// --- registries ------------------------------------------------------------
+
+template <class T>
+void Engine::AddTo(std::vector<T*>& list, T& item) {
+  if (item.slot_ != static_cast<std::size_t>(-1)) return;
+  item.slot_ = list.size();
+  list.push_back(&item);
+}
+template <class T>
+void Engine::RemoveFrom(std::vector<T*>& list, T& item) {
+  const std::size_t slot = item.slot_;
+  if (slot == static_cast<std::size_t>(-1)) return;
+  // Ordered removal keeps picks and steps in registration order (deterministic).
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(slot));
+  for (std::size_t i = slot; i < list.size(); ++i) list[i]->slot_ = i;
+  item.slot_ = static_cast<std::size_t>(-1);
+}
+
+void Engine::RegisterAgent(NavMeshAgent& agent) { AddTo(agents_, agent); }
+void Engine::UnregisterAgent(NavMeshAgent& agent) { RemoveFrom(agents_, agent); }
+void Engine::RegisterCollider(Collider& collider) { AddTo(colliders_, collider); }
+void Engine::UnregisterCollider(Collider& collider) { RemoveFrom(colliders_, collider); }
+
+Camera* Engine::MainCamera() {
+  if (mainCameraDirty_) {
+    mainCamera_ = nullptr;
+    for (Component* c : components_) {
+      auto* camera = dynamic_cast<Camera*>(c);
+      if (camera && camera->isActiveAndEnabled() && !camera->destroyed_ && camera->gameObject().CompareTag("MainCamera")) {
+        mainCamera_ = camera;
+        break;
+      }
+    }
+    mainCameraDirty_ = false;
+  }
+  return mainCamera_;
+}
+
+bool Engine::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
+  Collider* best = nullptr;
+  float bestDistance = maxDistance;
+  for (Collider* c : colliders_) {
+    if (auto t = c->Intersect(ray, bestDistance); t && (!best || *t < bestDistance)) {
+      best = c;
+      bestDistance = *t;
+    }
+  }
+  if (!best) return false;
+  hit.collider = best;
+  hit.distance = bestDistance;
+  hit.point = ray.GetPoint(bestDistance);
+  return true;
+}
+
+bool Engine::Press(std::string_view path) {
+  SceneObject* object = Find(path);
+  if (!object || !object->activeInHierarchy()) return false;
+  auto* button = object->GetComponent<ui::Button>();
+  return button && button->Click();
 }
 
 // --- screen and application ----------------------------------------------

@@ -26,6 +26,12 @@
 
 namespace gloam {
 
+class Camera;
+class Collider;
+class NavMeshAgent;
+struct Ray;
+struct RaycastHit;
+
 struct EngineOptions {
   // Where prefs.sqlite, device-id and settings.toml live. Without one the
   // engine runs on in-memory stores, built-in settings and a fixed device id.
@@ -114,6 +120,23 @@ public:
     return *instance;
   }
 
+  // --- what the frame and the picks walk ---
+  void RegisterAgent(NavMeshAgent& agent);
+  void UnregisterAgent(NavMeshAgent& agent);
+  void RegisterCollider(Collider& collider);
+  void UnregisterCollider(Collider& collider);
+  void CameraChanged() { mainCameraDirty_ = true; }
+  // The first live camera tagged "MainCamera", or null.
+  Camera* MainCamera();
+  // The first live collision shape along the ray.
+  bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance);
+  // Clicks the button widget at `path`, as a player's tap would; false when
+  // there is no live, interactable button there.
+  bool Press(std::string_view path);
+
+  float MasterVolume() const { return masterVolume_; }
+  void SetMasterVolume(float volume) { masterVolume_ = volume; }
+
   // --- services ---
   PreferenceStore& Prefs() { return *prefs_; }
   const Settings& GetSettings() const { return settings_; }
@@ -175,6 +198,10 @@ private:
   std::unique_ptr<Scene> BuildScene(int buildIndex);
   void Compact();
   void LoadBuildList();
+  template <class T>
+  static void AddTo(std::vector<T*>& list, T& item);
+  template <class T>
+  static void RemoveFrom(std::vector<T*>& list, T& item);
 
   EngineOptions options_;
   Engine* previous_ = nullptr;
@@ -221,6 +248,12 @@ private:
   // routines
   std::vector<RoutineEntry> routines_;
   RoutineId nextRoutineId_ = 1;
+
+  std::vector<NavMeshAgent*> agents_;
+  std::vector<Collider*> colliders_;
+  Camera* mainCamera_ = nullptr;
+  bool mainCameraDirty_ = true;
+  float masterVolume_ = 1.0f;
 
   ObjectPool pool_;
   std::unordered_map<std::type_index, Component*> shared_;

@@ -86,11 +86,14 @@ class TypeBuilder {
 public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  template <class F>
-  TypeBuilder& Field(std::string name, F T::*member);
+  // `member` may belong to a base of T (a variant binding its base's fields).
+  template <class F, class Owner>
+    requires std::is_base_of_v<Owner, T>
+  TypeBuilder& Field(std::string name, F Owner::*member);
 
-  template <class... A>
-  TypeBuilder& Method(std::string name, void (T::*fn)(A...));
+  template <class Owner, class... A>
+    requires std::is_base_of_v<Owner, T>
+  TypeBuilder& Method(std::string name, void (Owner::*fn)(A...));
 
   // A load-time check of the bound data: `check` returns what is wrong, or "".
   TypeBuilder& Check(std::function<std::string(const T&)> check) {

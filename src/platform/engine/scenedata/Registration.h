@@ -33,24 +33,27 @@ bool gloam::ComponentRegistry::Register(std::string name) {
       ::gloam::ComponentRegistry::Global().Register<Type>(Name)
 
 template <class T>
-template <class F>
-gloam::TypeBuilder<T>& gloam::TypeBuilder<T>::Field(std::string name, F T::*member) {
+template <class F, class Owner>
+  requires std::is_base_of_v<Owner, T>
+gloam::TypeBuilder<T>& gloam::TypeBuilder<T>::Field(std::string name, F Owner::*member) {
   info_.fields.push_back(FieldInfo{
       std::move(name), [member](void* self, const nlohmann::json& value, BindContext& ctx) {
-        FieldCodec<F>::Read(static_cast<T*>(self)->*member, value, ctx);
+        T* owner = static_cast<T*>(self);
+        FieldCodec<F>::Read(owner->*member, value, ctx);
       }});
   return *this;
 }
 
 template <class T>
-template <class... A>
-gloam::TypeBuilder<T>& gloam::TypeBuilder<T>::Method(std::string name, void (T::*fn)(A...)) {
+template <class Owner, class... A>
+  requires std::is_base_of_v<Owner, T>
+gloam::TypeBuilder<T>& gloam::TypeBuilder<T>::Method(std::string name, void (Owner::*fn)(A...)) {
   static_assert(sizeof...(A) <= 1, "a bound method takes at most one argument");
   MethodInfo m;
   m.name = std::move(name);
   if constexpr (sizeof...(A) == 0) {
     m.argument = ArgumentKind::None;
-    m.invoke = [fn](Component& c, const CallArgument&) { (static_cast<T&>(c).*fn)(); };
+    m.invoke = [fn](Component& c, const CallArgument&) { (static_cast<Owner&>(static_cast<T&>(c)).*fn)(); };
   } else {
     using Arg = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<A...>>>;
     if constexpr (std::is_same_v<Arg, bool>) {
@@ -65,7 +68,7 @@ gloam::TypeBuilder<T>& gloam::TypeBuilder<T>::Method(std::string name, void (T::
       static_assert(sizeof(Arg) == 0, "bound methods take bool, int, float or std::string");
     }
     m.invoke = [fn](Component& c, const CallArgument& a) {
-      (static_cast<T&>(c).*fn)(std::get<Arg>(a));
+      (static_cast<Owner&>(static_cast<T&>(c)).*fn)(std::get<Arg>(a));
     };
   }
   info_.methods.push_back(std::move(m));

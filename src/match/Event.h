@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace other {
+
+class EventManager;
+
+// A parameterless callback: a method bound to a target, or a function with no
+// target. Two callbacks are equal when they name the same target and method,
+// so a subscriber may unsubscribe with a freshly made one.
+class Callback {
+public:
+  // `method` may be a base's (virtual methods reach the target's override).
+  template <class T, class U>
+    requires std::is_base_of_v<T, U>
+  static Callback Bind(U* target, void (T::*method)()) {
+    Callback c;
+    c.target_ = static_cast<T*>(target);
+    c.methodType_ = std::type_index(typeid(method));
+    static_assert(sizeof(method) <= sizeof(c.methodBytes_));
+    std::memcpy(c.methodBytes_, &method, sizeof(method));
+    c.invoke_ = [](const Callback& self) {
+      void (T::*m)();
+      std::memcpy(&m, self.methodBytes_, sizeof(m));
+      (static_cast<T*>(self.target_)->*m)();
+    };
+    return c;
+  }
+  static Callback Static(void (*function)()) {
+    Callback c;
+    c.function_ = function;
+    c.invoke_ = [](const Callback& self) { self.function_(); };
+    return c;
+  }
+
+  void operator()() const { invoke_(*this); }
+
+  friend bool operator==(const Callback& a, const Callback& b) {
+    return a.target_ == b.target_ && a.function_ == b.function_ && a.methodType_ == b.methodType_ &&
+           std::memcmp(a.methodBytes_, b.methodBytes_, sizeof(a.methodBytes_)) == 0;
+  }
+
+private:
+  Callback() = default;
+  void* target_ = nullptr;
+  void (*function_)() = nullptr;
+  std::type_index methodType_ = std::type_index(typeid(void));
+  alignas(void*) unsigned char methodBytes_[2 * sizeof(void*)] = {};
+  void (*invoke_)(const Callback&) = nullptr;
+};
+
+// A process-wide, ordered list of callbacks. The list is an immutable value:
+// subscribing builds a new one, so a raise walks the list as it was when the
+// raise began.
+class Event {
+public:
+  // Appends; subscribing twice puts the callback in the list twice.
+  void Subscribe(const Callback& callback);
+  // Removes the last entry equal to `callback`; nothing when there is none.
+  void Unsubscribe(const Callback& callback);
+  std::size_t size() const { return list_ ? list_->size() : 0; }
+
+private:
+  friend class EventManager;
+  // Only the hub's raisers raise.
+  void Raise() const;
+
+  std::shared_ptr<const std::vector<Callback>> list_;
+};
+
+}  // namespace other

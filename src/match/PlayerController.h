@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/engine/Animator.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/scenedata/Reflection.h"
+#include "platform/engine/ui/Slider.h"
+
+namespace AI {
+
+// The player's health for the running game scene and the flag that the player
+// is dead; turns the camera to the telekinetic zombie while it holds the player.
+class PlayerController : public gloam::Component {
+public:
+  // Health as a fraction: 1 is full, 0 or less is none; not clamped.
+  static inline float Hp = 1.0f;
+  static inline bool isDead = false;
+  // The health bar: the slider on the scene object "hpBar".
+  static inline gloam::ui::Slider* hpSlider = nullptr;
+
+  gloam::Animator* animatorCamera = nullptr;
+
+  static void RemoveHp(float count);
+  static void Restore();
+
+  static void Reflect(gloam::TypeBuilder<PlayerController>& t);
+
+  // (lifecycle and the two camera handlers follow)
+};
+
+}  // namespace AI
