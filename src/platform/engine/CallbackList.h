@@ -22,9 +22,13 @@ public:
     SceneObject* owner = nullptr;  // the object whose field holds the list; relative paths start here
     std::string targetPath;
     std::string componentType;
-    const MethodInfo* method = nullptr;
+    const MethodInfo* method = nullptr;  // null for the object's own SetActive
     CallArgument argument;
   };
+
+  // The component name that addresses the target object itself; its one
+  // bindable method is "SetActive" with a true/false argument.
+  static constexpr const char* kObjectTarget = "GameObject";
 
   void Invoke() const;
   void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }

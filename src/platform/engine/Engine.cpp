@@ -479,7 +479,7 @@ std::unique_ptr<Scene> Engine::BuildScene(int buildIndex) {
   const auto text = sceneSource_->Read(file);
   if (!text)
     throw SceneLoadError(sceneSource_->DisplayName(file) + ": missing; build.json names it for scene '" + name + "'");
-  return scenedata::BuildScene(*this, sceneSource_->DisplayName(file), *text, name, buildIndex);
+  return scenedata::BuildScene(*this, sceneSource_->DisplayName(file), *text, name, buildIndex, sceneSource_.get());
 }
 
 void Engine::LoadScene(int buildIndex) {
@@ -513,7 +513,8 @@ void Engine::LoadSceneFromText(std::string_view fileName, std::string_view json,
   if (sceneName.empty()) {
     sceneName = std::filesystem::path(std::string(fileName)).stem().string();
   }
-  ReplaceScene(scenedata::BuildScene(*this, std::string(fileName), json, std::move(sceneName), -1));
+  ReplaceScene(
+      scenedata::BuildScene(*this, std::string(fileName), json, std::move(sceneName), -1, sceneSource_.get()));
 }
 
 bool Engine::IsLoading() const { return !asyncLoads_.empty() || deferredLoad_.has_value(); }

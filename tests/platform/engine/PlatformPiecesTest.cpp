@@ -157,11 +157,14 @@ TEST_F(PlatformPieces, SliderClampsAndButtonsClickThroughTheirLists) {
 
   engine.LoadSceneFromText("ui.json", R"({"objects": [{"name": "Canvas", "children": [
       {"name": "Again", "components": [{"type": "UI::Button", "fields": {"onClick": [
-          {"target": "Canvas/Target", "component": "test::Probe", "method": "Add", "argument": 2}]}}]},
+          {"target": "Canvas/Target", "component": "test::Probe", "method": "Add", "argument": 2},
+          {"target": "Canvas/Panel", "component": "GameObject", "method": "SetActive", "argument": true}]}}]},
+      {"name": "Panel", "active": false},
       {"name": "Target", "components": [{"type": "test::Probe"}]}]}]})");
   auto* target = engine.Find("Canvas/Target")->GetComponent<probe::Probe>();
   EXPECT_TRUE(engine.Press("Canvas/Again"));
   EXPECT_EQ(target->count, 2);
+  EXPECT_TRUE(engine.Find("Canvas/Panel")->activeSelf()) << "a call may show or hide an object";
   engine.Find("Canvas/Again")->SetActive(false);
   EXPECT_FALSE(engine.Press("Canvas/Again")) << "a hidden button takes no click";
   EXPECT_FALSE(engine.Press("Canvas/Nothing"));

@@ -131,6 +131,40 @@ TEST_F(SceneTest, BadSceneFileNamesItselfAndLeavesTheSceneAsItWas) {
               ::testing::ThrowsMessage<gloam::SceneLoadError>(HasSubstr("missing")));
 }
 
+TEST_F(SceneTest, IncludedFilesShareTemplatesAndObjectsAndReferenceAcrossFiles) {
+  std::filesystem::create_directories(dir / "shared");
+  Write("shared/arena.json", R"({"assets": {"animations": [{"name": "Hit", "length": 1}]},
+      "templates": [{"name": "Z", "components": [{"type": "test::Probe", "fields": {"clip": "Hit", "target": "Hands"}}]}],
+      "objects": [{"name": "Hands"}]})");
+  Write("second.json", R"({"include": ["shared/arena.json"],
+      "objects": [{"name": "Spawner", "components": [{"type": "test::Probe", "fields": {"label": "s", "prefab": "Z", "target": "Hands"}}]}]})");
+  engine->LoadScene("second");
+  auto* spawner = engine->Find("Spawner")->GetComponent<Probe>();
+  EXPECT_EQ(spawner->target, engine->Find("Hands"));
+  ASSERT_NE(spawner->prefab, nullptr);
+  auto* clone = engine->Pool().Spawn(*spawner->prefab, {}, {})->GetComponent<Probe>();
+  EXPECT_EQ(clone->target, engine->Find("Hands"));
+  EXPECT_EQ(clone->clip->name, "Hit");
+  EXPECT_EQ(engine->ActiveScene().roots().front()->name(), "Hands") << "included objects come first";
+}
+
+TEST_F(SceneTest, BadIncludesAreNamed) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {R"({"include": ["nowhere.json"], "objects": []})", "included file 'nowhere.json' is missing"},
+      {R"({"include": ["../secret.json"], "objects": []})", "must be a path inside the scene directory"},
+      {R"({"include": ["second.json"], "objects": []})", "includes itself"},
+      {R"({"include": "first.json", "objects": []})", "must be a list of file paths"},
+  };
+  for (const auto& [text, expected] : cases) {
+    Write("second.json", text);
+    EXPECT_THAT([&] { engine->LoadScene("second"); }, ::testing::ThrowsMessage<gloam::SceneLoadError>(HasSubstr(expected)))
+        << text;
+  }
+  Write("loop.json", R"({"include": ["second.json"]})");
+  Write("second.json", R"({"include": ["loop.json"]})");
+  EXPECT_THAT([&] { engine->LoadScene("second"); }, ::testing::ThrowsMessage<gloam::SceneLoadError>(HasSubstr("includes itself")));
+}
+
 TEST(BuiltInScenes, TheBuildListsTheMenuAndTheThreeGameScenes) {
   gloam::Engine engine{gloam::EngineOptions{}};
   ASSERT_EQ(engine.SceneCount(), 4);

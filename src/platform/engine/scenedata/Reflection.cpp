@@ -157,6 +157,20 @@ void ReadCallbackList(CallbackList& out, const nlohmann::json& j, BindContext& c
     b.owner = ctx.owner;
     b.targetPath = call["target"].get<std::string>();
     b.componentType = call["component"].get<std::string>();
+    if (b.componentType == CallbackList::kObjectTarget) {
+      if (call["method"] != "SetActive") ctx.Fail("a GameObject target's only method is 'SetActive'");
+      if (!call.contains("argument") || !call["argument"].is_boolean())
+        ctx.Fail("'SetActive' needs an argument: true or false");
+      b.argument = call["argument"].get<bool>();
+      SceneObject* from = ctx.owner;
+      const std::string path = b.targetPath;
+      ctx.Defer([from, path, &ctx](const DataLocation& where) {
+        if (!ctx.ResolvePath(from, path))
+          BindContext::Fail(where, "no call target at path '" + path + "'; check the object path");
+      });
+      out.AddBinding(std::move(b));
+      continue;
+    }
     const TypeInfo* type = FindRegisteredType(b.componentType);
     if (!type) ctx.Fail("unknown component type '" + b.componentType + "'");
     const std::string method = call["method"].get<std::string>();
@@ -217,7 +231,8 @@ void CallbackList::Invoke() const {
   for (const auto& b : bindings_) {
     if (!b.owner || b.owner->IsDestroyed()) continue;
     Engine& engine = b.owner->engine();
-    engine.Contain("call " + b.componentType + "." + b.method->name + " from '" + b.owner->Path() + "'", [&] {
+    const char* methodName = b.method ? b.method->name.c_str() : "SetActive";
+    engine.Contain("call " + b.componentType + "." + methodName + " from '" + b.owner->Path() + "'", [&] {
       SceneObject* target = nullptr;
       if (!b.targetPath.empty() && b.targetPath.front() == '.') {
         BindContext resolver(engine, *b.owner->scene(), {});
@@ -226,7 +241,11 @@ void CallbackList::Invoke() const {
         target = engine.Find(b.targetPath);
       }
       if (!target || target->IsDestroyed()) {
-        Log::Warning("call target '" + b.targetPath + "' is gone; " + b.method->name + " skipped");
+        Log::Warning("call target '" + b.targetPath + "' is gone; " + methodName + " skipped");
+        return;
+      }
+      if (!b.method) {
+        target->SetActive(std::get<bool>(b.argument));
         return;
       }
       Component* c = target->GetComponent(b.componentType);

@@ -209,36 +209,77 @@ std::string LineAndColumn(std::string_view text, std::size_t byte) {
 
 }  // namespace
 
-std::unique_ptr<Scene> BuildScene(Engine& engine, const std::string& displayName, std::string_view text,
-                                  std::string sceneName, int buildIndex) {
+namespace {
+
+// One file of a scene: the file itself and, before it, the files it includes.
+struct Part {
+  std::string display;
+  json root;
+};
+
+void Collect(const SceneSource* source, const std::string& display, std::string_view text,
+             std::vector<std::string>& stack, std::vector<Part>& parts) {
   json root;
   try {
     root = json::parse(text.begin(), text.end());
   } catch (const json::parse_error& e) {
-    throw SceneLoadError(displayName + ": not valid JSON at " + LineAndColumn(text, e.byte) + " (" +
+    throw SceneLoadError(display + ": not valid JSON at " + LineAndColumn(text, e.byte) + " (" +
                          std::string(e.what()) + "); fix the file");
   }
+  if (!root.is_object()) throw SceneLoadError(display + ": a scene file must be a JSON object with \"objects\"");
+  for (const auto& [key, value] : root.items())
+    if (key != "include" && key != "assets" && key != "templates" && key != "objects")
+      throw SceneLoadError(display + ": unknown key '" + key +
+                           "' in a scene file (allowed: include, assets, templates, objects)");
+  if (root.contains("include")) {
+    if (!root["include"].is_array()) throw SceneLoadError(display + ": \"include\" must be a list of file paths");
+    for (const auto& inc : root["include"]) {
+      if (!inc.is_string()) throw SceneLoadError(display + ": \"include\" must be a list of file paths");
+      const std::string path = inc.get<std::string>();
+      if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos)
+        throw SceneLoadError(display + ": include '" + path + "' must be a path inside the scene directory");
+      if (std::find(stack.begin(), stack.end(), path) != stack.end())
+        throw SceneLoadError(display + ": include '" + path + "' includes itself");
+      const auto included = source ? source->Read(path) : std::nullopt;
+      if (!included) throw SceneLoadError(display + ": included file '" + path + "' is missing");
+      stack.push_back(path);
+      Collect(source, source->DisplayName(path), *included, stack, parts);
+      stack.pop_back();
+    }
+  }
+  parts.push_back(Part{display, std::move(root)});
+}
+
+}  // namespace
+
+std::unique_ptr<Scene> BuildScene(Engine& engine, const std::string& displayName, std::string_view text,
+                                  std::string sceneName, int buildIndex, const SceneSource* includes) {
+  std::vector<Part> parts;
+  std::vector<std::string> stack;
+  Collect(includes, displayName, text, stack, parts);
 
   auto scene = std::make_unique<Scene>(std::move(sceneName), buildIndex);
   BindContext ctx(engine, *scene, displayName);
-  if (!root.is_object()) ctx.Fail("a scene file must be a JSON object with \"objects\"");
-  CheckKeys(root, {"assets", "templates", "objects"}, ctx, "a scene file");
-  if (root.contains("assets")) ReadAssets(*scene, root["assets"], ctx);
+  for (const Part& part : parts) {
+    ctx.location = DataLocation{part.display, {}, {}, {}};
+    if (part.root.contains("assets")) ReadAssets(*scene, part.root["assets"], ctx);
+  }
 
   // Templates first, so objects and other templates can name them.
-  std::vector<std::shared_ptr<const json>> templateData;
-  if (root.contains("templates")) {
-    if (!root["templates"].is_array()) ctx.Fail("\"templates\" must be a list of objects");
-    std::set<std::string> seen;
-    for (const auto& t : root["templates"]) {
+  std::vector<std::pair<std::string, std::shared_ptr<const json>>> templateData;
+  for (const Part& part : parts) {
+    ctx.location = DataLocation{part.display, {}, {}, {}};
+    if (!part.root.contains("templates")) continue;
+    if (!part.root["templates"].is_array()) ctx.Fail("\"templates\" must be a list of objects");
+    for (const auto& t : part.root["templates"]) {
       if (!t.is_object() || !t.contains("name") || !t["name"].is_string())
         ctx.Fail("a template needs a \"name\"");
       const std::string name = t["name"].get<std::string>();
-      if (!seen.insert(name).second) ctx.Fail("two templates are named '" + name + "'");
+      if (scene->FindTemplate(name)) ctx.Fail("two templates are named '" + name + "'");
       auto data = std::make_shared<const json>(t);
-      templateData.push_back(data);
+      templateData.emplace_back(part.display, data);
       Scene* owner = scene.get();
-      std::string file = displayName;
+      std::string file = part.display;
       scene->AddTemplate(std::make_unique<Template>(
           name, [data, owner, file](Engine& e, SceneObject* parent) -> SceneObject& {
             BindContext clone(e, *owner, file + " (template)");
@@ -250,16 +291,18 @@ std::unique_ptr<Scene> BuildScene(Engine& engine, const std::string& displayName
     }
   }
 
-  if (root.contains("objects")) {
-    if (!root["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
-    for (const auto& object : root["objects"]) BuildObject(object, nullptr, *scene, ctx);
+  for (const Part& part : parts) {
+    ctx.location = DataLocation{part.display, {}, {}, {}};
+    if (!part.root.contains("objects")) continue;
+    if (!part.root["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
+    for (const auto& object : part.root["objects"]) BuildObject(object, nullptr, *scene, ctx);
   }
   ctx.RunFixups();
 
   // A dry run of every template, so that a broken one fails the load rather
   // than the first spawn.
-  for (const auto& data : templateData) {
-    BindContext check(engine, *scene, displayName);
+  for (const auto& [file, data] : templateData) {
+    BindContext check(engine, *scene, file);
     check.location.objectPath = "templates";
     SceneObject& built = BuildObject(*data, nullptr, *scene, check);
     check.RunFixups();
