@@ -9,8 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Command.h"
+#include "app/MatchReport.h"
+#include "match/PlayerController.h"
 #include "economy/StoredKeys.h"
-#include "match/LevelManager.h"
 #include "platform/engine/Prefs.h"
 
 namespace gloamrest::app {
@@ -27,44 +28,58 @@ struct PlayOptions {
 const std::map<std::string, std::string> kLevelScenes{{"forest", "game"}, {"winter", "wintergame"}, {"sea", "watergame"}};
 const std::map<std::string, int> kModes{{"classic", 0}, {"bosses", 1}};
 
+double Rounded(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
+
 void RunPlay(const AppContext& context, const PlayOptions& o) {
   if (!(o.seconds > 0) || o.seconds > 24 * 3600)
     throw CommandError("--seconds must be more than 0 and at most a day of game time");
   gloam::EngineOptions options = context.MakeEngineOptions();
   options.seed = o.seed;
   gloam::Engine engine{std::move(options)};
+  MatchReport report(engine);
 
   // The menu's selection stores the mode before the game scene loads.
   gloam::Prefs::SetInt(keys::Mode, kModes.at(o.mode));
   engine.LoadScene(kLevelScenes.at(o.level));
 
-  const double step = engine.FrameInterval();
-  while (engine.time() < o.seconds && engine.unscaledTime() < o.seconds + 1) engine.Step(static_cast<float>(step));
+  // Without a player nobody presses a button on the end-of-life screen, so
+  // the run ends there or when the game time is up.
+  const float step = engine.FrameInterval();
+  bool frozen = false;
+  while (engine.time() < o.seconds) {
+    engine.Step(step);
+    frozen = AI::PlayerController::isDead && engine.timeScale() == 0;
+    if (frozen) break;
+  }
 
-  const auto energy = other::LevelManager::nameEnergy.value_or("Blue");
   if (o.json) {
     nlohmann::ordered_json out;
     out["level"] = o.level;
     out["mode"] = o.mode;
     out["seed"] = o.seed;
-    out["scene"] = engine.ActiveScene().name();
-    out["gameSeconds"] = std::round(engine.time() * 1000.0) / 1000.0;
+    out["gameSeconds"] = Rounded(engine.time());
     out["frames"] = engine.frameCount();
-    out["levelContext"] = {{"level", other::ToString(other::LevelManager::currentLevel)},
-                           {"mode", other::LevelManager::mode},
-                           {"effects", other::LevelManager::effects},
-                           {"shadows", other::LevelManager::shadows},
-                           {"energy", energy}};
+    out["spawns"] = report.spawns;
+    out["hitsTaken"] = report.hitsTaken;
+    out["kills"] = {{"total", report.kills}};
+    out["deaths"] = report.deathTimes.size();
+    out["deathTimes"] = nlohmann::ordered_json::array();
+    for (double t : report.deathTimes) out["deathTimes"].push_back(Rounded(t));
+    out["endOfLifeScreen"] = frozen;
     std::cout << out.dump() << "\n";
     return;
   }
-  std::cout << fmt::format(
-      "Played scene '{}' (level {}, mode {}, effects {}, shadows {}, energy {}).\n"
-      "Ran {} frames: {:.2f} s of game time.\n"
-      "The scene holds the level context only; zombies and the player arrive with the match core.\n",
-      engine.ActiveScene().name(), other::ToString(other::LevelManager::currentLevel), o.mode,
-      other::LevelManager::effects ? "on" : "off", other::LevelManager::shadows ? "on" : "off", energy,
-      engine.frameCount(), engine.time());
+  std::cout << fmt::format("Level {} ({}), mode {}, seed {}.\n", o.level, engine.ActiveScene().name(), o.mode, o.seed);
+  std::cout << fmt::format("Ran {} frames: {:.2f} s of game time.\n", engine.frameCount(), engine.time());
+  std::string spawns;
+  for (const auto& [name, count] : report.spawns) spawns += fmt::format("{}{} {}", spawns.empty() ? "" : ", ", count, name);
+  std::cout << "Spawned: " << (spawns.empty() ? "nothing" : spawns) << ".\n";
+  std::cout << fmt::format("Hits taken: {}. Kills: {}.\n", report.hitsTaken, report.kills);
+  if (report.deathTimes.empty())
+    std::cout << "The player survived.\n";
+  else
+    std::cout << fmt::format("The player died at {:.2f} s of game time{}.\n", report.deathTimes.front(),
+                             frozen ? "; the end-of-life screen froze the game" : "");
 }
 
 }  // namespace

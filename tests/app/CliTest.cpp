@@ -130,9 +130,9 @@ TEST_F(Cli, OtherSettingsMakeOtherSecureNames) {
 TEST_F(Cli, PlayRunsTheLevelAndSaysWhatItDid) {
   const Outcome run = Gloamrest("play --level winter --mode bosses --seconds 2 --seed 7 --json");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(run.output, HasSubstr("\"level\":\"winter\""));
-  EXPECT_THAT(run.output, HasSubstr("\"frames\":120"));
-  EXPECT_THAT(run.output, HasSubstr("\"level\":\"Winter\",\"mode\":1"));
+  EXPECT_THAT(run.output, HasSubstr("\"level\":\"winter\",\"mode\":\"bosses\",\"seed\":7"));
+  EXPECT_THAT(run.output, HasSubstr("\"frames\":"));
+  EXPECT_THAT(run.output, HasSubstr("\"spawns\":"));
   EXPECT_EQ(Gloamrest("play --level winter --mode bosses --seconds 2 --seed 7 --json").output, run.output);
   EXPECT_NE(Gloamrest("play --level moon").exitCode, 0);
   EXPECT_NE(Gloamrest("play --seconds -1").exitCode, 0);

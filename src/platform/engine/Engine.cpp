@@ -129,6 +129,7 @@ void Engine::Step(float realDt) {
   unscaledTime_ += realDt;
   deltaTime_ = realDt * timeScale_;
   time_ += deltaTime_;
+  input_.BeginFrame();
 
   RunStarts();
   RunUpdates();
@@ -303,6 +304,7 @@ SceneObject& Engine::Instantiate(const Template& prefab, SceneObject* parent) {
   SceneObject& clone = prefab.Build(*this, parent);
   clone.sourceTemplate_ = &prefab;
   Wake(clone);
+  NotifySpawn(prefab, clone);
   return clone;
 }
 

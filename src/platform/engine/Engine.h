@@ -15,6 +15,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Routine.h"
@@ -106,6 +107,13 @@ public:
   // Keeps a root object alive across scene loads.
   void DontDestroyOnLoad(SceneObject* object);
   ObjectPool& Pool() { return pool_; }
+  // Told of every clone made or reused from a template (pool spawns and
+  // Instantiate), for tools that count what a match brought in.
+  using SpawnObserver = std::function<void(const Template& prefab, SceneObject& clone)>;
+  void SetSpawnObserver(SpawnObserver observer) { spawnObserver_ = std::move(observer); }
+  void NotifySpawn(const Template& prefab, SceneObject& clone) {
+    if (spawnObserver_) spawnObserver_(prefab, clone);
+  }
 
   // The application's single shared instance of a component type, made on demand
   // on an object of its own that survives scene loads.
@@ -119,6 +127,9 @@ public:
     shared_[std::type_index(typeid(T))] = instance;
     return *instance;
   }
+
+  // --- input: the host injects, game code reads through gloam::Input ---
+  InputState& Input() { return input_; }
 
   // --- what the frame and the picks walk ---
   void RegisterAgent(NavMeshAgent& agent);
@@ -249,6 +260,7 @@ private:
   std::vector<RoutineEntry> routines_;
   RoutineId nextRoutineId_ = 1;
 
+  InputState input_;
   std::vector<NavMeshAgent*> agents_;
   std::vector<Collider*> colliders_;
   Camera* mainCamera_ = nullptr;
@@ -256,6 +268,7 @@ private:
   float masterVolume_ = 1.0f;
 
   ObjectPool pool_;
+  SpawnObserver spawnObserver_;
   std::unordered_map<std::type_index, Component*> shared_;
 
   int screenWidth_;

@@ -34,6 +34,7 @@ SceneObject* ObjectPool::Take(const Template& prefab, SceneObject* parent, const
     clone->activeSelf_ = true;
     engine_.Wake(*clone);
   }
+  engine_.NotifySpawn(prefab, *clone);
   return clone;
 }
 
