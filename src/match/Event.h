@@ -8,8 +8,6 @@
 
 namespace other {
 
-class EventManager;
-
 // A parameterless callback: a method bound to a target, or a function with no
 // target. Two callbacks are equal when they name the same target and method,
 // so a subscriber may unsubscribe with a freshly made one.
@@ -65,11 +63,12 @@ public:
   void Unsubscribe(const Callback& callback);
   std::size_t size() const { return list_ ? list_->size() : 0; }
 
-private:
-  friend class EventManager;
-  // Only the hub's raisers raise.
+  // Calls the callbacks of the list as it stood when the raise began. By
+  // convention only the class that declares the event raises it (the hub
+  // through its named raisers, the roulette its own events).
   void Raise() const;
 
+private:
   std::shared_ptr<const std::vector<Callback>> list_;
 };
 

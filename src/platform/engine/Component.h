@@ -7,6 +7,7 @@
 
 namespace gloam {
 
+class Collider2D;
 class Engine;
 class SceneObject;
 class Transform;
@@ -55,10 +56,17 @@ protected:
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
+  // 2D contacts between this object's 2D shapes and another's, once per
+  // frame before the Updates: enter on the first frame, stay while touching,
+  // exit on the first frame apart.
+  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+  virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+  virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
 
 private:
   friend class Engine;
   friend class SceneObject;
+  friend class Physics2D;
 
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;

@@ -130,6 +130,7 @@ void Engine::Step(float realDt) {
   deltaTime_ = realDt * timeScale_;
   time_ += deltaTime_;
   input_.BeginFrame();
+  eventSystem_.Process(input_);
 
   RunStarts();
   RunUpdates();
@@ -302,6 +303,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
 
 SceneObject& Engine::Instantiate(const Template& prefab, SceneObject* parent) {
   SceneObject& clone = prefab.Build(*this, parent);
+  clone.SetName(prefab.name() + "(Clone)");
   clone.sourceTemplate_ = &prefab;
   Wake(clone);
   NotifySpawn(prefab, clone);
@@ -543,6 +545,7 @@ void Engine::RunDeferredLoads() {
 void Engine::ReplaceScene(std::unique_ptr<Scene> next) {
   for (const auto& root : activeScene_->roots_) DestroyTree(*root);
   pool_.Clear();
+  eventSystem_.Forget();
   needsCompact_ = true;
   Compact();
   activeScene_ = std::move(next);

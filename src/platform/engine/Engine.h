@@ -24,6 +24,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/scenedata/SceneSource.h"
+#include "platform/engine/ui/EventSystem.h"
 
 namespace gloam {
 
@@ -130,6 +131,7 @@ public:
 
   // --- input: the host injects, game code reads through gloam::Input ---
   InputState& Input() { return input_; }
+  ui::EventSystem& EventSystem() { return eventSystem_; }
 
   // --- what the frame and the picks walk ---
   void RegisterAgent(NavMeshAgent& agent);
@@ -261,6 +263,7 @@ private:
   RoutineId nextRoutineId_ = 1;
 
   InputState input_;
+  ui::EventSystem eventSystem_{*this};
   std::vector<NavMeshAgent*> agents_;
   std::vector<Collider*> colliders_;
   Camera* mainCamera_ = nullptr;

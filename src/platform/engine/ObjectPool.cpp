@@ -18,6 +18,7 @@ SceneObject* ObjectPool::Take(const Template& prefab, SceneObject* parent, const
   const bool reused = clone != nullptr;
   if (!reused) {
     clone = &prefab.Build(engine_, parent);
+    clone->SetName(prefab.name() + "(Clone)");
     clone->sourceTemplate_ = &prefab;
     clone->pooled_ = true;
     entry.spawned.push_back(clone);

@@ -12,8 +12,8 @@ class SceneObject;
 class Template;
 
 // Clones keyed by template. Spawn reactivates a parked clone or makes a new
-// one (its Awake and OnEnable run inside the call); Recycle deactivates and
-// parks a clone (its routines end).
+// one, named "<template>(Clone)" (its Awake and OnEnable run inside the
+// call); Recycle deactivates and parks a clone (its routines end).
 class ObjectPool {
 public:
   explicit ObjectPool(Engine& engine) : engine_(engine) {}

@@ -85,7 +85,8 @@ TEST_F(ObjectPoolTest, SpawnUnderAParent) {
   gloam::SceneObject* item = pool.Spawn(*zombie, &window);
   EXPECT_EQ(item->parent(), &window);
   EXPECT_EQ(item->transform().position().y, 10);
-  EXPECT_EQ(engine.Find("Window/Zombie"), item);
+  EXPECT_EQ(engine.Find("Window/Zombie(Clone)"), item);
+  EXPECT_EQ(item->name(), "Zombie(Clone)");
 }
 
 TEST_F(ObjectPoolTest, ASceneLoadForgetsTheClones) {
