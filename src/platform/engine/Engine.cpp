@@ -13,8 +13,12 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/services/DeviceId.h"
 #include "platform/services/MemoryPreferenceStore.h"
+#include "platform/services/MemorySecureStore.h"
+#include "platform/services/SandboxStore.h"
 #include "platform/services/SettingsFile.h"
+#include "platform/services/SocketNetworkTransport.h"
 #include "platform/services/SqlitePreferenceStore.h"
+#include "platform/services/SqliteSecureStore.h"
 
 namespace gloam {
 namespace {
@@ -81,6 +85,9 @@ Engine::Engine(EngineOptions options)
       deviceId_ = options_.deviceId.value_or(kFixedDeviceId);
     }
     if (options_.settings) settings_ = *options_.settings;
+    network_ = options_.network ? options_.network : std::make_shared<SocketNetworkTransport>();
+    secure_ = std::move(options_.secureStore);
+    store_ = options_.store ? std::move(options_.store) : std::make_unique<SandboxStore>();
 
     sceneSource_ = options_.sceneDir ? SceneSource::Directory(*options_.sceneDir) : SceneSource::Embedded();
     displayModes_ = options_.displayModes.empty() ? DefaultDisplayModes(screenWidth_, screenHeight_)
@@ -117,6 +124,17 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return current; }
 
+SecureStore& Engine::Secure() {
+  if (!secure_) {
+    if (options_.profileDir) {
+      secure_ = std::make_unique<SqliteSecureStore>(*options_.profileDir / "secure.sqlite");
+    } else {
+      secure_ = std::make_unique<MemorySecureStore>();
+    }
+  }
+  return *secure_;
+}
+
 // --- frames --------------------------------------------------------------
 
 float Engine::FrameInterval() const { return 1.0f / static_cast<float>(targetFrameRate_ > 0 ? targetFrameRate_ : 60); }
@@ -131,8 +149,10 @@ void Engine::Step(float realDt) {
   time_ += deltaTime_;
   input_.BeginFrame();
   eventSystem_.Process(input_);
+  store_->DeliverPending([this](const std::function<void()>& call) { Contain("an in-app store callback", call); });
 
   RunStarts();
+  physics2D_.Step();
   RunUpdates();
   ResumeRoutines();
   for (std::size_t i = 0; i < agents_.size(); ++i) agents_[i]->Advance(deltaTime_);
@@ -613,7 +633,19 @@ bool Engine::Press(std::string_view path) {
   SceneObject* object = Find(path);
   if (!object || !object->activeInHierarchy()) return false;
   auto* button = object->GetComponent<ui::Button>();
-  return button && button->Click();
+  if (!button) return false;
+  // A click may load a scene; the load waits until the button's calls are
+  // done, as it would inside a frame, so the button is not freed under them.
+  const bool outside = !inFrame_;
+  inFrame_ = true;
+  const bool clicked = button->Click();
+  if (outside) {
+    RunDeferredLoads();
+    Compact();
+    if (quitRequested_ && !quitDelivered_) Quit();
+    inFrame_ = false;
+  }
+  return clicked;
 }
 
 // --- screen and application ----------------------------------------------

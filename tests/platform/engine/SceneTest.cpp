@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Probe.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/ui/Button.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -82,6 +83,23 @@ TEST_F(SceneTest, ALoadAskedForInsideAFrameHappensAtItsEnd) {
   engine->Step(0.1f);
   EXPECT_EQ(engine->ActiveScene().name(), "second");
   EXPECT_NE(engine->Find("Two"), nullptr);
+}
+
+TEST_F(SceneTest, APressThatLoadsASceneLoadsItAfterTheButtonsCalls) {
+  Write("first.json", R"({"objects": [{"name": "Exit", "components": [{"type": "UI::Button", "fields": {"onClick": [
+      {"target": "Exit", "component": "test::Probe", "method": "Ping"},
+      {"target": "Exit", "component": "test::Probe", "method": "Say", "argument": "after"}]}},
+      {"type": "test::Probe", "fields": {"label": "exit"}}]}]})");
+  engine->LoadScene("first");
+  engine->CreateObject("Loader").AddComponent<Loader>()->SetEnabled(false);
+  auto* loader = engine->Find("Loader")->GetComponent<Loader>();
+  engine->Find("Exit")->GetComponent<gloam::ui::Button>()->onClick.AddListener([&] { loader->Update(); });
+  Journal().clear();
+  EXPECT_TRUE(engine->Press("Exit"));
+  EXPECT_THAT(Journal(), ElementsAre("exit.Ping", "exit.Say after", "exit.OnDisable", "exit.OnDestroy", "two.Awake",
+                                     "two.OnEnable"));
+  EXPECT_EQ(engine->ActiveScene().name(), "second");
+  EXPECT_FALSE(engine->InFrame());
 }
 
 TEST_F(SceneTest, BackgroundLoadTakesOverOnALaterFrame) {
