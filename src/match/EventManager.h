@@ -1,8 +1,21 @@
 #pragma once
 
+#include <array>
+
 #include "match/Event.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Assets.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/scenedata/Reflection.h"
+#include "platform/engine/ui/Slider.h"
+
+namespace GUIScripts {
+class SaveMe;
+}
 
 namespace other {
 
@@ -53,7 +66,62 @@ public:
   // True while the shield is on.
   bool isBlock = false;
 
-  // --- instance side: the match flow (fields, operations and handlers) ---
+  // --- instance side: the match flow ---
+
+  // The camera's controller: "DeathCam", "HitCam", "MoveToZombieTelekinesis".
+  gloam::Animator* anim = nullptr;
+  gloam::SceneObject* AgainButton = nullptr;
+  gloam::SceneObject* ExitButton = nullptr;
+  gloam::SceneObject* BackButton = nullptr;
+  gloam::SceneObject* SaveMeButton = nullptr;
+  gloam::SceneObject* PauseButton = nullptr;
+  gloam::ui::Slider* hpBar = nullptr;
+  gloam::SceneObject* ParticlesOld = nullptr;
+  // Zombies read these two for their death particles.
+  gloam::Texture* redTexture = nullptr;
+  gloam::Texture* blackTexture = nullptr;
+  gloam::Renderer* particles1 = nullptr;
+  gloam::Renderer* particles2 = nullptr;
+  GUIScripts::SaveMe* saveMe = nullptr;
+  gloam::AudioSource* audioMusic = nullptr;
+
+  // Button targets.
+  void ButtonAgain();
+  void GoToMenu();
+  void SetPause(bool condition);
+  // Reached through SaveMeEvent.
+  void StartSaveMe();
+
+  static void Reflect(gloam::TypeBuilder<EventManager>& t);
+
+protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+private:
+  struct Subscription {
+    Event* event;
+    void (EventManager::*handler)();
+  };
+  // What the hub listens to, in subscription order.
+  static const std::array<Subscription, 7> kSubscriptions;
+
+  void RestoreFps();
+  void RestoreEnergy();
+  void RestoreVolume();
+  void Resolution();
+  void Effects();
+
+  void BlockAll();
+  void UnBlockAll();
+  void StartBlock();
+  void StartBlockOff();
+  void StartHit();
+  void StartDeath();
+
+  gloam::Routine HitPause();
+  gloam::Routine PauseAfterDeath();
 };
 
 }  // namespace other

@@ -14,7 +14,8 @@ public:
   // Health as a fraction: 1 is full, 0 or less is none; not clamped.
   static inline float Hp = 1.0f;
   static inline bool isDead = false;
-  // The health bar: the slider on the scene object "hpBar".
+  // The health bar: the slider on the scene object "hpBar"; null when the
+  // scene has none (health then runs without a bar).
   static inline gloam::ui::Slider* hpSlider = nullptr;
 
   gloam::Animator* animatorCamera = nullptr;
@@ -24,7 +25,13 @@ public:
 
   static void Reflect(gloam::TypeBuilder<PlayerController>& t);
 
-  // (lifecycle and the two camera handlers follow)
+protected:
+  void Start() override;
+  void OnDestroy() override;
+
+private:
+  void GrabByZombieTelekinesis();
+  void SetDefaultCameraFromTelekinesis();
 };
 
 }  // namespace AI

@@ -174,6 +174,23 @@ struct FieldCodec<SceneObject*> {
   }
 };
 
+// A transform reference: the transform of the object at a path, or null.
+template <>
+struct FieldCodec<Transform*> {
+  static void Read(Transform*& out, const nlohmann::json& j, BindContext& ctx) {
+    out = nullptr;
+    if (j.is_null()) return;
+    if (!j.is_string()) ctx.Fail("expected an object path or null, got " + JsonKind(j));
+    SceneObject* from = ctx.owner;
+    std::string path = j.get<std::string>();
+    ctx.Defer([&out, from, path, &ctx](const DataLocation& where) {
+      SceneObject* target = ctx.ResolvePath(from, path);
+      if (!target) BindContext::Fail(where, "no object at path '" + path + "'; check the object path");
+      out = &target->transform();
+    });
+  }
+};
+
 // A component reference: "Path" (the first component of the field's type on
 // that object) or {"path": "Path", "component": "Type::Name"}, or null.
 template <class C>

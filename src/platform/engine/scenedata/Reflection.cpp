@@ -175,6 +175,12 @@ void ReadCallbackList(CallbackList& out, const nlohmann::json& j, BindContext& c
     if (!type) ctx.Fail("unknown component type '" + b.componentType + "'");
     const std::string method = call["method"].get<std::string>();
     b.method = type->FindMethod(method);
+    // Overloads share a name (Pause and Pause(bool)): the call's argument picks one.
+    for (const auto& m : type->methods)
+      if (m.name == method && (m.argument != ArgumentKind::None) == call.contains("argument")) {
+        b.method = &m;
+        break;
+      }
     if (!b.method) ctx.Fail("'" + b.componentType + "' has no bindable method '" + method + "'");
 
     const bool has = call.contains("argument");

@@ -1,0 +1,39 @@
+#include "economy/SaveMe.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "economy/SecurePrefs.h"
+#include "economy/StoredKeys.h"
+#include "match/EventManager.h"
+#include "match/PlayerController.h"
+#include "platform/engine/scenedata/Registration.h"
+
+namespace GUIScripts {
+
+void SaveMe::Start() { countSaveMe = Safe::SafeInt(SecurePrefs::GetInt(keys::SaveMe)); }
+
+void SaveMe::StartSaveMe() {
+  if (countSaveMe.GetValue() <= 0) return;
+  countSaveMe = Safe::SafeInt(countSaveMe.GetValue() - 1);
+  other::EventManager::SaveMe();
+  other::EventManager::RecycleZombie();
+  AI::PlayerController::Restore();
+}
+
+void SaveMe::Save() { SecurePrefs::SetInt(keys::SaveMe, countSaveMe.GetValue()); }
+
+void SaveMe::AddEnergy() {
+  const std::int32_t count = countSaveMe.GetValue();
+  // Uncapped, but a stock must not wrap round to a negative number.
+  if (count == std::numeric_limits<std::int32_t>::max()) return;
+  countSaveMe = Safe::SafeInt(count + 1);
+}
+
+void SaveMe::Reflect(gloam::TypeBuilder<SaveMe>& t) {
+  t.Method("StartSaveMe", &SaveMe::StartSaveMe).Method("Save", &SaveMe::Save).Method("AddEnergy", &SaveMe::AddEnergy);
+}
+
+}  // namespace GUIScripts
+
+GLOAM_REGISTER_COMPONENT(GUIScripts::SaveMe, "GUIScripts::SaveMe");
