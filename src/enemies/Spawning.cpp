@@ -1,0 +1,46 @@
+#include "enemies/Spawning.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/scenedata/Registration.h"
+
+namespace other {
+
+void Spawning::Start() {
+  if (!hazard) {
+    gloam::Log::Error(TypeName() + " on '" + gameObject().Path() + "': hazard is not set; it spawns nothing");
+    return;
+  }
+  StartRoutine(SpawnWaves());
+}
+
+gloam::Routine Spawning::SpawnWaves() {
+  co_await gloam::WaitForSeconds{startWait};
+  while (true) {
+    for (std::int32_t i = 0; i < hazardCount; ++i) {
+      const gloam::Vector3 at{gloam::Random::Range(-spawnValues.x, spawnValues.x), spawnValues.y, spawnValues.z};
+      gloam::SceneObject& clone = gameObject().engine().Instantiate(*hazard);
+      clone.transform().SetPosition(at);
+      clone.transform().SetRotation(gloam::Quaternion::identity());
+      co_await gloam::WaitForSeconds{spawnWait};
+    }
+    co_await gloam::WaitForSeconds{waveWait};
+  }
+}
+
+void Spawning::Reflect(gloam::TypeBuilder<Spawning>& t) {
+  t.Field("hazard", &Spawning::hazard)
+      .Field("spawnValues", &Spawning::spawnValues)
+      .Field("hazardCount", &Spawning::hazardCount)
+      .Field("spawnWait", &Spawning::spawnWait)
+      .Field("startWait", &Spawning::startWait)
+      .Field("waveWait", &Spawning::waveWait)
+      .Check([](const Spawning& s) -> std::string {
+        return s.hazard ? std::string() : "hazard must name the template to clone";
+      });
+}
+
+}  // namespace other
+
+GLOAM_REGISTER_COMPONENT(other::Spawning, "other::Spawning");

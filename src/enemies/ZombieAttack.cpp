@@ -1,0 +1,76 @@
+#include "enemies/ZombieAttack.h"
+
+#include "match/EventManager.h"
+#include "match/PlayerController.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/scenedata/Registration.h"
+
+namespace AI {
+
+using other::Callback;
+using other::EventManager;
+
+void ZombieAttack::Start() {
+  EventManager::BlockEvent.Subscribe(Callback::Bind(this, &ZombieAttack::Block));
+  EventManager::BlockOffEvent.Subscribe(Callback::Bind(this, &ZombieAttack::BlockOff));
+  EventManager::StartZombieTelekinesisEvent.Subscribe(Callback::Bind(this, &ZombieAttack::Block));
+  EventManager::KillZombieTelekinesisEvent.Subscribe(Callback::Bind(this, &ZombieAttack::BlockOff));
+
+  anim = GetComponent<gloam::Animator>();
+  // Without "Hands" there is nobody to reach: the attack stays idle.
+  gloam::SceneObject* hands = gameObject().engine().Find("Hands");
+  target = hands ? &hands->transform() : nullptr;
+  if (!target)
+    gloam::Log::Warning(TypeName() + " on '" + gameObject().Path() + "': no object \"Hands\" in the scene; it will not attack");
+  audioZombie = GetComponent<gloam::AudioSource>();
+}
+
+void ZombieAttack::OnDestroy() {
+  EventManager::BlockEvent.Unsubscribe(Callback::Bind(this, &ZombieAttack::Block));
+  EventManager::BlockOffEvent.Unsubscribe(Callback::Bind(this, &ZombieAttack::BlockOff));
+  EventManager::StartZombieTelekinesisEvent.Unsubscribe(Callback::Bind(this, &ZombieAttack::Block));
+  EventManager::KillZombieTelekinesisEvent.Unsubscribe(Callback::Bind(this, &ZombieAttack::BlockOff));
+}
+
+void ZombieAttack::Update() {
+  if (!target) return;
+  if (gloam::Vector3::Distance(target->position(), transform().position()) > kReach) return;
+
+  if (anim) {
+    anim->ResetTrigger("Hit");
+    anim->ResetTrigger("Run");
+    anim->ResetTrigger("Dance");
+    anim->SetTrigger("Attack");
+  }
+  if (!isBlock) Attack();
+  // Nothing turns it back on: a clone that once came within reach stays silent.
+  if (audioZombie) audioZombie->SetEnabled(false);
+}
+
+void ZombieAttack::Attack() {
+  if (!(PlayerController::Hp > 0)) {
+    EventManager::Death();
+    return;
+  }
+  if (gameObject().CompareTag("ZombieBoss")) {
+    PlayerController::Hp = 0;
+    return;
+  }
+  PlayerController::RemoveHp(kDrainPerSecond * gloam::Time::deltaTime());
+  StartRoutine(HitPause());
+}
+
+void ZombieAttack::Block() { isBlock = true; }
+
+void ZombieAttack::BlockOff() { isBlock = false; }
+
+gloam::Routine ZombieAttack::HitPause() {
+  co_await gloam::WaitForSeconds{kHitDelay};
+  EventManager::Hit();
+}
+
+}  // namespace AI
+
+GLOAM_REGISTER_COMPONENT(AI::ZombieAttack, "AI::ZombieAttack");

@@ -1,0 +1,62 @@
+#include "enemies/ZombieBoss.h"
+
+#include "match/EventManager.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/scenedata/Registration.h"
+
+namespace AI {
+
+using other::EventManager;
+
+void ZombieBoss::OnEnable() {
+  Zombie::OnEnable();
+  time = 0;
+  isGaze = false;
+}
+
+void ZombieBoss::Update() {
+  if (EventManager::isAllBlock) return;
+  Zombie::Update();
+  if (isGaze) time += kGazeRate * gloam::Time::deltaTime();
+  // Gazes within one life add up: leaving the boss does not clear the count.
+  if (time > kGazeThreshold) {
+    time = 0;
+    Down = true;
+    isGaze = false;
+  }
+}
+
+void ZombieBoss::DestroyAfterSkill() { Down = true; }
+
+gloam::Routine ZombieBoss::DestroyZombie() {
+  co_await gloam::WaitForSeconds{kParticlesTime};
+  SetDeathParticlesActive(false);
+  co_await gloam::WaitForSeconds{kCoinsDelay};
+  GiveCoins();
+  EventManager::KillZombie();
+  gloam::ObjectPool::RecycleObject(&gameObject());
+}
+
+void ZombieBoss::GiveCoins() {
+  if (gloam::Random::Range(0, 3) == 0) EventManager::GiveCoins();
+}
+
+void ZombieBoss::OnGazeEnter() { isGaze = true; }
+
+void ZombieBoss::OnGazeExit() { isGaze = false; }
+
+void ZombieBoss::OnGazeTrigger() {}
+
+void ZombieBoss::Reflect(gloam::TypeBuilder<ZombieBoss>& t) {
+  t.Field("Left", &Zombie::Left)
+      .Field("Right", &Zombie::Right)
+      .Field("Down", &Zombie::Down)
+      .Field("All", &Zombie::All)
+      .Check(&Zombie::CheckParts);
+}
+
+}  // namespace AI
+
+GLOAM_REGISTER_COMPONENT(AI::ZombieBoss, "AI::ZombieBoss");

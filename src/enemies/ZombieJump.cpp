@@ -1,0 +1,104 @@
+#include "enemies/ZombieJump.h"
+
+#include "match/EventManager.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/scenedata/Registration.h"
+
+namespace AI {
+
+void ZombieJump::Start() {
+  Zombie::Start();
+  col = GetComponent<gloam::CapsuleCollider>();
+  col->SetEnabled(false);
+  navmesh = GetComponent<gloam::NavMeshAgent>();
+  navmesh->SetEnabled(false);
+}
+
+void ZombieJump::OnEnable() {
+  Zombie::OnEnable();
+  // The collision shape stays as the previous life left it.
+  if (startZombie) {
+    isAir = false;
+    isGround = false;
+    isFalled = false;
+    navmesh->SetEnabled(false);
+  }
+}
+
+void ZombieJump::Update() {
+  if (other::EventManager::isAllBlock) return;
+  if (!isFalled) Jump();
+  Zombie::Update();
+}
+
+void ZombieJump::Jump() {
+  position = cachedTransform()->position();
+  const float dt = gloam::Time::deltaTime();
+  const bool fromLeft = currentSide == Side::left;
+
+  if (!isAir) {
+    const bool rising = fromLeft ? (position.x < kLeftWallLine || position.y < kRiseHeight)
+                                 : (position.x > kRightWallLine || position.y < kRiseHeight);
+    if (rising) {
+      const float h = fromLeft ? kRiseSpeedX : -kRiseSpeedX;
+      cachedTransform()->SetPosition({position.x + h * dt, position.y + kRiseSpeedY * dt, position.z});
+      return;
+    }
+    isAir = true;
+  }
+
+  if (isGround) return;
+
+  if (position.y > kGroundHeight) {
+    const float f = fromLeft ? kFallSpeedX : -kFallSpeedX;
+    cachedTransform()->SetPosition({position.x + f * dt, position.y - kFallSpeedY * dt, position.z});
+  } else {
+    isGround = true;
+    col->SetEnabled(true);
+    navmesh->SetEnabled(true);
+    if (target) navmesh->SetDestination(target->position());
+    isFalled = true;
+  }
+}
+
+void ZombieJump::CorrectionPlayer() {
+  Zombie::CorrectionPlayer();
+  col->SetEnabled(false);
+}
+
+void ZombieJump::DestroyAfterSkill() {
+  if (isFalled) All = true;
+}
+
+void ZombieJump::DestroyAfterSpears() {
+  if (isFalled) Down = true;
+}
+
+void ZombieJump::OnGazeEnter() {
+  if (gloam::Random::Range(-2, 2) < 0)
+    Left = true;
+  else
+    Right = true;
+}
+
+void ZombieJump::OnGazeExit() {}
+
+void ZombieJump::OnGazeTrigger() {}
+
+void ZombieJump::Reflect(gloam::TypeBuilder<ZombieJump>& t) {
+  t.Field("currentSide", &ZombieJump::currentSide)
+      .Field("Left", &Zombie::Left)
+      .Field("Right", &Zombie::Right)
+      .Field("Down", &Zombie::Down)
+      .Field("All", &Zombie::All)
+      .Check(&Zombie::CheckParts)
+      .Check([](const ZombieJump& z) -> std::string {
+        return z.GetComponent<gloam::CapsuleCollider>() ? std::string()
+                                                         : "a jumping zombie's object also needs: CapsuleCollider";
+      });
+}
+
+}  // namespace AI
+
+GLOAM_REGISTER_COMPONENT(AI::ZombieJump, "AI::ZombieJump");

@@ -1,0 +1,45 @@
+#include "enemies/ZombieTelekinesisSpawn.h"
+
+#include "match/EventManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/scenedata/Registration.h"
+
+namespace other {
+
+void ZombieTelekinesisSpawn::Start() {
+  if (!zombieTelekinesis) {
+    gloam::Log::Error(TypeName() + " on '" + gameObject().Path() + "': zombieTelekinesis is not set; it brings nothing");
+    return;
+  }
+  StartRoutine(Spawn());
+}
+
+gloam::Routine ZombieTelekinesisSpawn::Spawn() {
+  while (true) {
+    co_await gloam::WaitForSeconds{static_cast<float>(gloam::Random::Range(yieldTimeMin, yieldTimeMax))};
+    // While it is still about (holding, or dying after the kill cleared the
+    // block) a new grab would block the hub with nothing left to tap.
+    if (!EventManager::isAllBlock && !zombieTelekinesis->activeSelf()) {
+      zombieTelekinesis->SetActive(true);
+      co_await gloam::WaitForSeconds{kAnnounceDelay};
+      // Dismissed (again, save-me) during the delay: announcing would hold the
+      // player by a zombie that is not there.
+      if (zombieTelekinesis->activeSelf()) EventManager::StartZombieTelekinesis();
+    }
+    co_await gloam::NextFrame{};
+  }
+}
+
+void ZombieTelekinesisSpawn::Reflect(gloam::TypeBuilder<ZombieTelekinesisSpawn>& t) {
+  t.Field("yieldTimeMin", &ZombieTelekinesisSpawn::yieldTimeMin)
+      .Field("yieldTimeMax", &ZombieTelekinesisSpawn::yieldTimeMax)
+      .Field("zombieTelekinesis", &ZombieTelekinesisSpawn::zombieTelekinesis)
+      .Check([](const ZombieTelekinesisSpawn& s) -> std::string {
+        return s.zombieTelekinesis ? std::string() : "zombieTelekinesis must name the telekinetic zombie's object";
+      });
+}
+
+}  // namespace other
+
+GLOAM_REGISTER_COMPONENT(other::ZombieTelekinesisSpawn, "other::ZombieTelekinesisSpawn");
