@@ -20,9 +20,7 @@ gloam::Routine Spawning::SpawnWaves() {
   while (true) {
     for (std::int32_t i = 0; i < hazardCount; ++i) {
       const gloam::Vector3 at{gloam::Random::Range(-spawnValues.x, spawnValues.x), spawnValues.y, spawnValues.z};
-      gloam::SceneObject& clone = gameObject().engine().Instantiate(*hazard);
-      clone.transform().SetPosition(at);
-      clone.transform().SetRotation(gloam::Quaternion::identity());
+      gameObject().engine().Instantiate(*hazard, at, gloam::Quaternion::identity());
       co_await gloam::WaitForSeconds{spawnWait};
     }
     co_await gloam::WaitForSeconds{waveWait};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -38,6 +39,11 @@ public:
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { exception = std::current_exception(); }
+
+    // Frames come from a per-thread free list, so a routine started on every
+    // frame tick (a hit announcement) does not allocate once the list is warm.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     std::suspend_always await_transform(WaitForSeconds w);
     std::suspend_always await_transform(NextFrame);
