@@ -62,7 +62,10 @@ protected:
 };
 
 TEST_F(MatchWalkthrough, AKillStepByStep) {
-  gloam::SceneObject* z = Bring({30, 0, 10});
+  // Straight ahead of the hands, so the zombie faces the player and its own
+  // negative x is the world's +x.
+  const float ahead = engine.Find("Hands")->transform().position().x;
+  gloam::SceneObject* z = Bring({ahead, 0, 10});
   auto* zombie = z->GetComponent<AI::Zombie>();
   auto* anim = z->GetComponent<gloam::Animator>();
   gloam::SceneObject* particles = z->FindChild("DeathParticles");
