@@ -8,6 +8,7 @@
 #include "app/Command.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/TimeCommand.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
 #include "platform/engine/Engine.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
 
   AddPlayCommand(app, context);
   AddPrefsCommand(app, context);
+  AddTimeCommand(app, context);
 
   try {
     app.parse(argc, argv);

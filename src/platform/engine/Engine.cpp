@@ -330,6 +330,17 @@ SceneObject& Engine::Instantiate(const Template& prefab, SceneObject* parent) {
   return clone;
 }
 
+SceneObject& Engine::Instantiate(const Template& prefab, Vector3 position, Quaternion rotation) {
+  SceneObject& clone = prefab.Build(*this, nullptr);
+  clone.SetName(prefab.name() + "(Clone)");
+  clone.sourceTemplate_ = &prefab;
+  clone.transform().SetPosition(position);
+  clone.transform().SetRotation(rotation);
+  Wake(clone);
+  NotifySpawn(prefab, clone);
+  return clone;
+}
+
 void Engine::DontDestroyOnLoad(SceneObject* object) {
   if (!object) return;
   while (object->parent_) object = object->parent_;

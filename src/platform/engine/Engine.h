@@ -12,12 +12,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/InAppStore.h"
+#include "platform/NetworkTransport.h"
 #include "platform/PreferenceStore.h"
+#include "platform/SecureStore.h"
 #include "platform/Settings.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ObjectPool.h"
+#include "platform/engine/Physics2D.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
@@ -47,6 +51,9 @@ struct EngineOptions {
   // Service overrides.
   std::unique_ptr<PreferenceStore> prefs;
   std::optional<std::string> deviceId;
+  std::shared_ptr<NetworkTransport> network;  // null: real sockets
+  std::unique_ptr<SecureStore> secureStore;   // null: secure.sqlite in the profile dir, else in memory
+  std::unique_ptr<InAppStore> store;          // null: the sandbox store
   EngineLog::Sink logSink;  // null: entries are kept in memory only
 
   std::uint32_t seed = 0;
@@ -103,6 +110,8 @@ public:
   // An object that does not run until Wake (templates build clones this way).
   SceneObject& CreateDormant(std::string name, SceneObject* parent = nullptr);
   SceneObject& Instantiate(const Template& prefab, SceneObject* parent = nullptr);
+  // A new clone placed before it wakes, so its enable step sees where it stands.
+  SceneObject& Instantiate(const Template& prefab, Vector3 position, Quaternion rotation);
   void Destroy(SceneObject* object);
   void Destroy(Component* component);
   // Keeps a root object alive across scene loads.
@@ -138,6 +147,7 @@ public:
   void UnregisterAgent(NavMeshAgent& agent);
   void RegisterCollider(Collider& collider);
   void UnregisterCollider(Collider& collider);
+  gloam::Physics2D& Physics2D() { return physics2D_; }
   void CameraChanged() { mainCameraDirty_ = true; }
   // The first live camera tagged "MainCamera", or null.
   Camera* MainCamera();
@@ -154,6 +164,10 @@ public:
   PreferenceStore& Prefs() { return *prefs_; }
   const Settings& GetSettings() const { return settings_; }
   const std::string& DeviceId() const { return deviceId_; }
+  NetworkTransport& Network() { return *network_; }
+  // Opened on first use, so that a bad file only fails what needs it; throws StoreError.
+  SecureStore& Secure();
+  InAppStore& Store() { return *store_; }
   EngineLog& GetLog() { return log_; }
   std::mt19937& Rng() { return rng_; }
   const std::optional<std::filesystem::path>& ProfileDir() const { return options_.profileDir; }
@@ -223,6 +237,9 @@ private:
   std::unique_ptr<PreferenceStore> prefs_;
   Settings settings_;
   std::string deviceId_;
+  std::shared_ptr<NetworkTransport> network_;
+  std::unique_ptr<SecureStore> secure_;
+  std::unique_ptr<InAppStore> store_;
   EngineLog log_;
   std::mt19937 rng_;
   std::unique_ptr<SceneSource> sceneSource_;
@@ -266,6 +283,7 @@ private:
   ui::EventSystem eventSystem_{*this};
   std::vector<NavMeshAgent*> agents_;
   std::vector<Collider*> colliders_;
+  gloam::Physics2D physics2D_;
   Camera* mainCamera_ = nullptr;
   bool mainCameraDirty_ = true;
   float masterVolume_ = 1.0f;

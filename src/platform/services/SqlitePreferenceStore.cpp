@@ -6,43 +6,31 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <strings.h>
+
+#include "platform/services/SqliteFile.h"
 
 namespace gloam {
 
 namespace {
 
+using sqlite::BindText;
+using sqlite::ColumnText;
+using sqlite::Quoted;
+using sqlite::Statement;
+using sqlite::Use;
+
 constexpr const char* kCreateTable =
     "CREATE TABLE entries(key TEXT PRIMARY KEY, type TEXT NOT NULL "
     "CHECK (type IN ('int','float','text')), value NOT NULL)";
 
-// The default rollback journal is used on purpose: the database stays one file
-// that a player can copy or move, with no -wal/-shm companions, and writes are
-// rare enough that WAL's speed buys nothing. synchronous=FULL makes each commit
-// durable before the call returns.
-constexpr const char* kConnectionSetup = "PRAGMA synchronous = FULL";
+// `key` may or may not carry NOT NULL; SQLite treats both alike here.
+constexpr std::array<sqlite::Column, 3> kColumns{{
+    {"key", "TEXT", false, true},
+    {"type", "TEXT", true, false},
+    {"value", "", true, false},
+}};
 
-struct StatementDeleter {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-// Leaves a cached statement ready for its next use whatever happens.
-class Use {
-public:
-  explicit Use(sqlite3_stmt* statement) : statement_(statement) {}
-  ~Use() {
-    sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
-  }
-  Use(const Use&) = delete;
-  Use& operator=(const Use&) = delete;
-
-private:
-  sqlite3_stmt* statement_;
-};
-
-std::string Quoted(const std::filesystem::path& file) { return "\"" + file.string() + "\""; }
+constexpr sqlite::TableShape kShape{"preference database", "preference key", kCreateTable, kColumns};
 
 const char* TypeName(PreferenceStore::Type type) {
   switch (type) {
@@ -58,18 +46,6 @@ std::optional<PreferenceStore::Type> TypeFromName(std::string_view name) {
   if (name == "float") return PreferenceStore::Type::Float;
   if (name == "text") return PreferenceStore::Type::Text;
   return std::nullopt;
-}
-
-std::string_view ColumnText(sqlite3_stmt* statement, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-  const int bytes = sqlite3_column_bytes(statement, column);
-  return text == nullptr ? std::string_view{} : std::string_view(text, static_cast<std::size_t>(bytes));
-}
-
-int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-  // The statement runs before the call returns, so the text need not be copied.
-  return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC,
-                             SQLITE_UTF8);
 }
 
 // The value of a row as its stored type says, or nothing when the row was
@@ -106,177 +82,27 @@ std::optional<PreferenceStore::Entry> ReadRow(sqlite3_stmt* statement, int keyCo
 }  // namespace
 
 struct SqlitePreferenceStore::Impl {
-  std::filesystem::path file;
-  sqlite3* db = nullptr;
+  sqlite::SqliteFile file;
   Statement lookup;
   Statement put;
   Statement remove;
   Statement removeAll;
   Statement list;
 
-  explicit Impl(std::filesystem::path f) : file(std::move(f)) {}
-  ~Impl() {
-    lookup.reset();
-    put.reset();
-    remove.reset();
-    removeAll.reset();
-    list.reset();
-    if (db != nullptr) sqlite3_close_v2(db);
-  }
+  // The statements, declared after it, are finalised before the connection closes.
+  explicit Impl(std::filesystem::path f) : file(std::move(f), kShape) {}
 
-  std::string Message() const { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
-
-  [[noreturn]] void NotOurs(std::string_view why) const {
-    throw StoreError(Quoted(file) + " is not a preference database (" + std::string(why) +
-                     "); it was left untouched: move it away or pass another --profile");
-  }
-
-  [[noreturn]] void ReadFailed() const {
-    throw StoreError("cannot read the preference database " + Quoted(file) + " (" + Message() +
-                     "); check that it is readable and not locked by another program");
-  }
-
-  [[noreturn]] void WriteFailed(std::string_view key) const {
-    throw StoreError("cannot write the preference key \"" + std::string(key) + "\" to " +
-                     Quoted(file) + " (" + Message() +
-                     "); check free disk space and that the file and its folder are writable");
-  }
-
-  // Errors that mean "these bytes are not a SQLite database we can use".
-  static bool IsNotADatabase(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-  }
-
-  Statement Prepare(const char* sql) const {
-    sqlite3_stmt* statement = nullptr;
-    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-    if (rc != SQLITE_OK) {
-      if (IsNotADatabase(rc)) NotOurs(Message());
-      ReadFailed();
-    }
-    return Statement(statement);
-  }
-
-  void Exec(const char* sql) const {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      const int rc = sqlite3_extended_errcode(db);
-      if (IsNotADatabase(rc)) NotOurs(Message());
-      throw StoreError("cannot set up the preference database " + Quoted(file) + " (" + Message() +
-                       "); check that it and its folder are writable, or pass another --profile");
-    }
-  }
-
-  void Open() {
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
-    if (rc != SQLITE_OK) {
-      throw StoreError("cannot open or create the preference database " + Quoted(file) + " (" +
-                       Message() +
-                       "); check that its folder exists and is writable, or pass another --profile");
-    }
-    sqlite3_extended_result_codes(db, 1);
-    // The command line and a running game may share a profile.
-    sqlite3_busy_timeout(db, 2000);
-    Exec(kConnectionSetup);
-  }
-
-  // Counts schema objects and finds `entries`; only reads the file.
-  struct Schema {
-    int objects = 0;
-    bool hasEntries = false;
-    bool entriesIsTable = false;
-  };
-
-  Schema ReadSchema() const {
-    Schema schema;
-    const Statement query = Prepare("SELECT type, name FROM sqlite_schema");
-    for (;;) {
-      const int rc = sqlite3_step(query.get());
-      if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) {
-        if (IsNotADatabase(rc)) NotOurs(Message());
-        ReadFailed();
-      }
-      ++schema.objects;
-      if (ColumnText(query.get(), 1) == "entries") {
-        schema.hasEntries = true;
-        schema.entriesIsTable = ColumnText(query.get(), 0) == "table";
-      }
-    }
-    return schema;
-  }
-
-  void CheckEntriesShape() const {
-    struct Column {
-      std::string_view name;
-      std::string_view declaredType;
-      bool notNull;
-      bool primaryKey;
-    };
-    // `key` may or may not carry NOT NULL; SQLite treats both alike here.
-    static constexpr std::array<Column, 3> kExpected{{
-        {"key", "TEXT", false, true},
-        {"type", "TEXT", true, false},
-        {"value", "", true, false},
-    }};
-    const Statement query = Prepare(
-        "SELECT name, type, \"notnull\", pk FROM pragma_table_info('entries') ORDER BY cid");
-    std::size_t index = 0;
-    for (;;) {
-      const int rc = sqlite3_step(query.get());
-      if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) ReadFailed();
-      if (index >= kExpected.size()) NotOurs("its table \"entries\" has more than three columns");
-      const Column& want = kExpected[index];
-      const std::string_view name = ColumnText(query.get(), 0);
-      const std::string declared(ColumnText(query.get(), 1));
-      const bool notNull = sqlite3_column_int(query.get(), 2) != 0;
-      const bool primaryKey = sqlite3_column_int(query.get(), 3) != 0;
-      const bool typeMatches = declared.size() == want.declaredType.size() &&
-                               strncasecmp(declared.c_str(), want.declaredType.data(),
-                                           declared.size()) == 0;
-      if (name != want.name || !typeMatches || primaryKey != want.primaryKey ||
-          (want.notNull && !notNull)) {
-        NotOurs("its table \"entries\" has a column \"" + std::string(name) +
-                "\" where \"" + std::string(want.name) + "\" was expected, or of another kind");
-      }
-      ++index;
-    }
-    if (index != kExpected.size()) NotOurs("its table \"entries\" lacks columns");
-  }
-
-  void EnsureSchema() {
-    Schema schema = ReadSchema();
-    if (schema.objects == 0) {
-      // An empty database (or a new file) becomes ours; take the write lock
-      // first so that two processes do not both create the table.
-      Exec("BEGIN IMMEDIATE");
-      schema = ReadSchema();
-      if (schema.objects == 0) {
-        if (sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
-          const std::string why = Message();
-          sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-          throw StoreError("cannot create the table of the preference database " + Quoted(file) +
-                           " (" + why + "); check that it and its folder are writable");
-        }
-        schema.hasEntries = schema.entriesIsTable = true;
-      }
-      Exec("COMMIT");
-    }
-    if (!schema.hasEntries) NotOurs("it is a SQLite database without a table \"entries\"");
-    if (!schema.entriesIsTable) NotOurs("its \"entries\" is not a table");
-    CheckEntriesShape();
-  }
+  [[noreturn]] void ReadFailed() const { file.ReadFailed(); }
+  [[noreturn]] void WriteFailed(std::string_view key) const { file.WriteFailed(key); }
 
   void PrepareAll() {
-    lookup = Prepare("SELECT key, type, value FROM entries WHERE key = ?1");
-    put = Prepare(
+    lookup = file.Prepare("SELECT key, type, value FROM entries WHERE key = ?1");
+    put = file.Prepare(
         "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3) "
         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
-    remove = Prepare("DELETE FROM entries WHERE key = ?1");
-    removeAll = Prepare("DELETE FROM entries");
-    list = Prepare("SELECT key, type, value FROM entries ORDER BY key");
+    remove = file.Prepare("DELETE FROM entries WHERE key = ?1");
+    removeAll = file.Prepare("DELETE FROM entries");
+    list = file.Prepare("SELECT key, type, value FROM entries ORDER BY key");
   }
 
   // Runs the lookup for a key; gives the row's entry, or nothing when the key
@@ -310,18 +136,12 @@ struct SqlitePreferenceStore::Impl {
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file)
     : impl_(std::make_unique<Impl>(std::move(file))) {
-  impl_->Open();
-  if (sqlite3_db_readonly(impl_->db, "main") == 1) {
-    throw StoreError("the preference database " + Quoted(impl_->file) +
-                     " can only be read; make it writable or pass another --profile");
-  }
-  impl_->EnsureSchema();
   impl_->PrepareAll();
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 
-const std::filesystem::path& SqlitePreferenceStore::File() const { return impl_->file; }
+const std::filesystem::path& SqlitePreferenceStore::File() const { return impl_->file.file(); }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
   bool present = false;
@@ -356,7 +176,7 @@ void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
   if (std::isnan(value)) {
     // SQLite turns NaN into NULL, which the table refuses.
     throw StoreError("cannot store a float that is not a number under the preference key \"" +
-                     std::string(key) + "\" in " + Quoted(impl_->file) + "; store a finite value");
+                     std::string(key) + "\" in " + Quoted(impl_->file.file()) + "; store a finite value");
   }
   impl_->Write(key, Type::Float, [value](sqlite3_stmt* s) {
     return sqlite3_bind_double(s, 3, static_cast<double>(value));
@@ -379,8 +199,8 @@ void SqlitePreferenceStore::DeleteAll() {
   sqlite3_stmt* statement = impl_->removeAll.get();
   const Use use(statement);
   if (sqlite3_step(statement) != SQLITE_DONE) {
-    throw StoreError("cannot delete the entries of " + Quoted(impl_->file) + " (" +
-                     impl_->Message() + "); check that the file and its folder are writable");
+    throw StoreError("cannot delete the entries of " + Quoted(impl_->file.file()) + " (" +
+                     impl_->file.Message() + "); check that the file and its folder are writable");
   }
 }
 

@@ -11,7 +11,9 @@ namespace gloam::ui {
 
 void Text::Reflect(TypeBuilder<Text>& t) { t.Field("text", &Text::text); }
 
-void Image::Reflect(TypeBuilder<Image>& t) { t.Field("sprite", &Image::sprite).Field("fillAmount", &Image::fillAmount); }
+void Image::Reflect(TypeBuilder<Image>& t) {
+  t.Field("sprite", &Image::sprite).Field("fillAmount", &Image::fillAmount).Field("color", &Image::color);
+}
 
 void Slider::SetValue(float value) {
   float v = std::clamp(value, std::min(minValue, maxValue), std::max(minValue, maxValue));

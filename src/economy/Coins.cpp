@@ -1,0 +1,69 @@
+#include "economy/Coins.h"
+
+#include "economy/CoinCap.h"
+#include "economy/SecurePrefs.h"
+#include "economy/StoredKeys.h"
+#include "match/EventManager.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/scenedata/Registration.h"
+
+namespace GUIScripts {
+
+void Coins::Start() {
+  coins = Safe::SafeInt(SecurePrefs::GetInt(keys::Coins));
+  loaded_ = true;
+  Refresh();
+  other::EventManager::GiveCoinsEvent.Subscribe(other::Callback::Bind(this, &Coins::GiveCoins));
+}
+
+void Coins::OnDestroy() {
+  other::EventManager::GiveCoinsEvent.Unsubscribe(other::Callback::Bind(this, &Coins::GiveCoins));
+}
+
+void Coins::OnApplicationPause(bool /*paused*/) { Save(); }
+
+void Coins::OnApplicationQuit() { Save(); }
+
+void Coins::AddCoin(int count) {
+  const std::int32_t balance = coins.GetValue();
+  if (!coincap::CanAdd(maxValue, balance, count)) return;
+  coins = Safe::SafeInt(balance + count);
+  Refresh();
+}
+
+void Coins::GiveCoins() {
+  AddCoin(gloam::Random::Range(1, 3));
+  Refresh();
+}
+
+void Coins::Remove(int count) {
+  const std::int32_t balance = coins.GetValue();
+  if (!coincap::CanRemove(balance, count)) return;
+  coins = Safe::SafeInt(balance - count);
+  Refresh();
+}
+
+void Coins::Save() {
+  if (!loaded_) return;
+  SecurePrefs::SetInt(keys::Coins, coins.GetValue());
+}
+
+std::int32_t Coins::getCoins() { return coins.GetValue(); }
+
+void Coins::Refresh() {
+  if (Text != nullptr) Text->text = coins.ToString();
+  if (animText != nullptr) animText->Play();
+}
+
+void Coins::Reflect(gloam::TypeBuilder<Coins>& t) {
+  t.Field("Text", &Coins::Text)
+      .Field("animText", &Coins::animText)
+      .Method("AddCoin", &Coins::AddCoin)
+      .Method("GiveCoins", &Coins::GiveCoins)
+      .Method("Remove", &Coins::Remove)
+      .Method("Save", &Coins::Save);
+}
+
+}  // namespace GUIScripts
+
+GLOAM_REGISTER_COMPONENT(GUIScripts::Coins, "GUIScripts::Coins");

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace other {
+
+// The backup record: seven stored values as texts. Stored form: one JSON
+// object without whitespace, the members in field order, each a string.
+class UserData {
+public:
+  std::string score = "0";
+  std::string countZombie = "0";
+  std::string energy = "100.0";
+  std::string hands = "0";
+  std::string shields = "0";
+  std::string spears = "0";
+  std::string saveme = "0";
+
+  // Throws std::invalid_argument for a field that is not UTF-8.
+  std::string ToJson() const;
+
+  enum class ParseError { None, NotJson, NotARecord };
+  // Only an object holding exactly the seven members, each once and each a
+  // string, is a record; anything else gives nothing, and says why in `error`
+  // and `detail` (for tools) when they are given.
+  static std::optional<UserData> FromJson(std::string_view text, ParseError* error = nullptr,
+                                          std::string* detail = nullptr);
+
+  friend bool operator==(const UserData&, const UserData&) = default;
+};
+
+}  // namespace other

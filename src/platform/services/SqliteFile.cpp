@@ -1,0 +1,213 @@
+#include "platform/services/SqliteFile.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/PreferenceStore.h"
+
+namespace gloam::sqlite {
+
+namespace {
+
+// The default rollback journal is used on purpose: the database stays one file
+// that a player can copy or move, with no -wal/-shm companions, and writes are
+// rare enough that WAL's speed buys nothing. synchronous=FULL makes each commit
+// durable before the call returns.
+constexpr const char* kConnectionSetup = "PRAGMA synchronous = FULL";
+
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
+// Errors that mean "these bytes are not a SQLite database we can use".
+bool IsNotADatabase(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string CountWord(std::size_t n) {
+  static constexpr std::array<const char*, 6> kWords{"no", "one", "two", "three", "four", "five"};
+  return n < kWords.size() ? kWords[n] : std::to_string(n);
+}
+
+}  // namespace
+
+std::string Quoted(const std::filesystem::path& file) { return "\"" + file.string() + "\""; }
+
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  const int bytes = sqlite3_column_bytes(statement, column);
+  return text == nullptr ? std::string_view{} : std::string_view(text, static_cast<std::size_t>(bytes));
+}
+
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+SqliteFile::SqliteFile(std::filesystem::path file, const TableShape& shape)
+    : file_(std::move(file)), shape_(shape) {
+  try {
+    if (shape_.ownerOnly) CreatePrivately();
+    Open();
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      throw StoreError("the " + std::string(shape_.kind) + " " + Quoted(file_) +
+                       " can only be read; make it writable or pass another --profile");
+    }
+    EnsureSchema();
+    if (shape_.ownerOnly) MakePrivate();
+  } catch (...) {
+    if (db_ != nullptr) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+SqliteFile::~SqliteFile() {
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+}
+
+std::string SqliteFile::Message() const { return db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory"; }
+
+void SqliteFile::NotOurs(std::string_view why) const {
+  throw StoreError(Quoted(file_) + " is not a " + std::string(shape_.kind) + " (" + std::string(why) +
+                   "); it was left untouched: move it away or pass another --profile");
+}
+
+void SqliteFile::ReadFailed() const {
+  throw StoreError("cannot read the " + std::string(shape_.kind) + " " + Quoted(file_) + " (" + Message() +
+                   "); check that it is readable and not locked by another program");
+}
+
+void SqliteFile::WriteFailed(std::string_view key) const {
+  throw StoreError("cannot write the " + std::string(shape_.keyKind) + " \"" + std::string(key) + "\" to " +
+                   Quoted(file_) + " (" + Message() +
+                   "); check free disk space and that the file and its folder are writable");
+}
+
+Statement SqliteFile::Prepare(const char* sql) const {
+  sqlite3_stmt* statement = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+  if (rc != SQLITE_OK) {
+    if (IsNotADatabase(rc)) NotOurs(Message());
+    ReadFailed();
+  }
+  return Statement(statement);
+}
+
+void SqliteFile::Exec(const char* sql) const {
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const int rc = sqlite3_extended_errcode(db_);
+    if (IsNotADatabase(rc)) NotOurs(Message());
+    throw StoreError("cannot set up the " + std::string(shape_.kind) + " " + Quoted(file_) + " (" + Message() +
+                     "); check that it and its folder are writable, or pass another --profile");
+  }
+}
+
+void SqliteFile::Open() {
+  const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    throw StoreError("cannot open or create the " + std::string(shape_.kind) + " " + Quoted(file_) + " (" +
+                     Message() + "); check that its folder exists and is writable, or pass another --profile");
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  // The command line and a running game may share a profile.
+  sqlite3_busy_timeout(db_, 2000);
+  Exec(kConnectionSetup);
+}
+
+// Counts schema objects and finds `entries`; only reads the file.
+SqliteFile::Schema SqliteFile::ReadSchema() const {
+  Schema schema;
+  const Statement query = Prepare("SELECT type, name FROM sqlite_schema");
+  for (;;) {
+    const int rc = sqlite3_step(query.get());
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) {
+      if (IsNotADatabase(rc)) NotOurs(Message());
+      ReadFailed();
+    }
+    ++schema.objects;
+    if (ColumnText(query.get(), 1) == "entries") {
+      schema.hasEntries = true;
+      schema.entriesIsTable = ColumnText(query.get(), 0) == "table";
+    }
+  }
+  return schema;
+}
+
+void SqliteFile::CheckEntriesShape() const {
+  const Statement query =
+      Prepare("SELECT name, type, \"notnull\", pk FROM pragma_table_info('entries') ORDER BY cid");
+  const std::span<const Column> expected = shape_.columns;
+  std::size_t index = 0;
+  for (;;) {
+    const int rc = sqlite3_step(query.get());
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) ReadFailed();
+    if (index >= expected.size())
+      NotOurs("its table \"entries\" has more than " + CountWord(expected.size()) + " columns");
+    const Column& want = expected[index];
+    const std::string_view name = ColumnText(query.get(), 0);
+    const std::string declared(ColumnText(query.get(), 1));
+    const bool notNull = sqlite3_column_int(query.get(), 2) != 0;
+    const bool primaryKey = sqlite3_column_int(query.get(), 3) != 0;
+    const bool typeMatches = declared.size() == want.declaredType.size() &&
+                             strncasecmp(declared.c_str(), want.declaredType.data(), declared.size()) == 0;
+    if (name != want.name || !typeMatches || primaryKey != want.primaryKey || (want.notNull && !notNull)) {
+      NotOurs("its table \"entries\" has a column \"" + std::string(name) + "\" where \"" +
+              std::string(want.name) + "\" was expected, or of another kind");
+    }
+    ++index;
+  }
+  if (index != expected.size()) NotOurs("its table \"entries\" lacks columns");
+}
+
+void SqliteFile::EnsureSchema() {
+  Schema schema = ReadSchema();
+  if (schema.objects == 0) {
+    // An empty database (or a new file) becomes ours; take the write lock
+    // first so that two processes do not both create the table.
+    Exec("BEGIN IMMEDIATE");
+    schema = ReadSchema();
+    if (schema.objects == 0) {
+      if (sqlite3_exec(db_, shape_.createTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string why = Message();
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw StoreError("cannot create the table of the " + std::string(shape_.kind) + " " + Quoted(file_) +
+                         " (" + why + "); check that it and its folder are writable");
+      }
+      schema.hasEntries = schema.entriesIsTable = true;
+    }
+    Exec("COMMIT");
+  }
+  if (!schema.hasEntries) NotOurs("it is a SQLite database without a table \"entries\"");
+  if (!schema.entriesIsTable) NotOurs("its \"entries\" is not a table");
+  CheckEntriesShape();
+}
+
+// A new file is made with the owner's rights alone before SQLite sees it, so
+// it is never readable by others, not even for a moment. (SQLite gives its
+// journal the rights of the database file.)
+void SqliteFile::CreatePrivately() const {
+  const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
+  // Any failure but "exists" is left for the open to report with its advice.
+  if (fd >= 0) ::close(fd);
+}
+
+// Only once the file is known to be ours: a foreign file keeps its rights too.
+void SqliteFile::MakePrivate() const {
+  struct stat st {};
+  if (::stat(file_.c_str(), &st) != 0 || (st.st_mode & 07777) != kOwnerOnly) {
+    if (::chmod(file_.c_str(), kOwnerOnly) != 0) {
+      throw StoreError("cannot make the " + std::string(shape_.kind) + " " + Quoted(file_) +
+                       " private to its owner (" + std::strerror(errno) +
+                       "); check that you own the file, or pass another --profile");
+    }
+  }
+}
+
+}  // namespace gloam::sqlite

@@ -1,0 +1,197 @@
+#include "roulettes/NetworkTimeFetch.h"
+
+#include <charconv>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+
+namespace {
+
+// The page's instant: what follows the first `time="` at a word boundary, up
+// to the next double quote.
+class TimeAttribute {
+public:
+  TimeAttribute() {
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(R"((?<=\btime=")[^"]*)"), PCRE2_ZERO_TERMINATED, 0, &error,
+                          &offset, nullptr);
+    if (!code_) throw std::logic_error("the time page pattern does not compile");
+  }
+  TimeAttribute(const TimeAttribute&) = delete;
+  TimeAttribute& operator=(const TimeAttribute&) = delete;
+  ~TimeAttribute() { pcre2_code_free(code_); }
+
+  std::optional<std::string_view> FirstMatch(std::string_view subject) const {
+    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
+        pcre2_match_data_create_from_pattern(code_, nullptr), pcre2_match_data_free);
+    if (!match) return std::nullopt;
+    const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0,
+                               match.get(), nullptr);
+    if (rc < 0) return std::nullopt;  // no match, or the match gave up
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.get());
+    return subject.substr(ovector[0], ovector[1] - ovector[0]);
+  }
+
+private:
+  pcre2_code* code_ = nullptr;
+};
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A signed 64-bit decimal, with optional surrounding white space and sign.
+std::optional<std::int64_t> ParseInt64(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  // Read the magnitude as unsigned so that the most negative value fits.
+  std::uint64_t magnitude = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  constexpr std::uint64_t kLimit = static_cast<std::uint64_t>(INT64_MAX);
+  if (magnitude > kLimit + (negative ? 1 : 0)) return std::nullopt;
+  if (negative) return magnitude == kLimit + 1 ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
+  return static_cast<std::int64_t>(magnitude);
+}
+
+bool TwoDigits(std::string_view text, std::size_t at, int& out) {
+  const char a = text[at], b = text[at + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return false;
+  out = (a - '0') * 10 + (b - '0');
+  return true;
+}
+
+gloam::NetworkTransport& CurrentNetwork() { return gloam::Engine::Current().Network(); }
+
+const gloam::TimeSettings& CurrentSettings() { return gloam::Application::settings().time; }
+
+}  // namespace
+
+// --- NTP ---------------------------------------------------------------------
+
+DateTime NetworkTimeFetch::Ntp() { return Ntp(CurrentNetwork(), CurrentSettings()); }
+
+DateTime NetworkTimeFetch::Ntp(gloam::NetworkTransport& network, const gloam::TimeSettings& settings) {
+  if (settings.ntpServers.empty()) throw gloam::NetworkError("no NTP server is set");
+  std::array<std::uint8_t, NtpPacketSize> packet{};
+  packet[0] = 0x1B;  // leap indicator 0, version 3, mode 3 (client)
+  network.UdpExchange(settings.ntpServers.front(), settings.ntpPort, packet, NtpReceiveTimeout);
+  return NtpTransmitTime(packet);
+}
+
+DateTime NetworkTimeFetch::NtpTransmitTime(const std::array<std::uint8_t, NtpPacketSize>& packet) {
+  // The words as a little-endian machine loads them; SwapEndianness makes them the wire's big-endian values.
+  auto loaded = [&](std::size_t at) -> std::uint64_t {
+    return static_cast<std::uint64_t>(packet[at]) | static_cast<std::uint64_t>(packet[at + 1]) << 8 |
+           static_cast<std::uint64_t>(packet[at + 2]) << 16 | static_cast<std::uint64_t>(packet[at + 3]) << 24;
+  };
+  const std::uint64_t intPart = SwapEndianness(loaded(40));
+  const std::uint64_t fractPart = SwapEndianness(loaded(44));
+  const std::uint64_t milliseconds = intPart * 1000 + (fractPart * 1000) / 0x1'0000'0000ULL;
+  return DateTime(1900, 1, 1).Add(TimeSpan(static_cast<std::int64_t>(milliseconds) * TimeSpan::TicksPerMillisecond));
+}
+
+std::uint32_t NetworkTimeFetch::SwapEndianness(std::uint64_t x) {
+  return static_cast<std::uint32_t>(((x & 0x0000'00ff) << 24) | ((x & 0x0000'ff00) << 8) | ((x & 0x00ff'0000) >> 8) |
+                                    ((x & 0xff00'0000) >> 24));
+}
+
+// --- HTTP time page ----------------------------------------------------------
+
+DateTime NetworkTimeFetch::TimePage() { return TimePage(CurrentNetwork(), CurrentSettings()); }
+
+DateTime NetworkTimeFetch::TimePage(gloam::NetworkTransport& network, const gloam::TimeSettings& settings) {
+  return TryTimePage(network, settings).time.value_or(DateTime::MinValue());
+}
+
+NetworkTimeFetch::Outcome NetworkTimeFetch::TryTimePage(gloam::NetworkTransport& network,
+                                                        const gloam::TimeSettings& settings) {
+  gloam::HttpRequest request;
+  request.host = settings.httpHost;
+  request.port = settings.httpPort;
+  request.pathAndQuery = std::string(TimePagePath);
+  request.headers = {
+      "Accept: text/html, application/xhtml+xml, */*",
+      "User-Agent: Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.1; Trident/6.0)",
+      "Content-Type: application/x-www-form-urlencoded",
+  };
+  request.noCache = true;
+  request.timeout = std::chrono::milliseconds(settings.httpTimeoutMs);
+  request.maxBodyBytes = MaxTimePageBytes;
+  try {
+    const gloam::HttpResponse response = network.HttpGet(request);
+    if (response.status != 200)
+      return {std::nullopt, fmt::format("the time page answered with status {}, not 200", response.status)};
+    const std::optional<DateTime> instant = TimePageInstant(response.body);
+    if (!instant)
+      return {std::nullopt, "the time page holds no time=\"...\" with a microsecond count in the date-time range"};
+    return {instant->ToLocalTime(), {}};
+  } catch (const std::exception& e) {
+    return {std::nullopt, e.what()};
+  }
+}
+
+std::optional<DateTime> NetworkTimeFetch::TimePageInstant(std::string_view body) {
+  static const TimeAttribute pattern;
+  const std::optional<std::string_view> digits = pattern.FirstMatch(body);
+  if (!digits) return std::nullopt;
+  const std::optional<std::int64_t> microseconds = ParseInt64(*digits);
+  if (!microseconds) return std::nullopt;
+  try {
+    return DateTime(1970, 1, 1).AddMilliseconds(static_cast<double>(*microseconds) / 1000.0);
+  } catch (const std::out_of_range&) {
+    return std::nullopt;
+  }
+}
+
+// --- daytime -----------------------------------------------------------------
+
+DateTime NetworkTimeFetch::Daytime() { return Daytime(CurrentNetwork(), CurrentSettings()); }
+
+DateTime NetworkTimeFetch::Daytime(gloam::NetworkTransport& network, const gloam::TimeSettings& settings) {
+  return TryDaytime(network, settings).time.value_or(DateTime::MinValue());
+}
+
+NetworkTimeFetch::Outcome NetworkTimeFetch::TryDaytime(gloam::NetworkTransport& network,
+                                                       const gloam::TimeSettings& settings) {
+  try {
+    const std::string answer = network.TcpReadAll(settings.daytimeHost, settings.daytimePort,
+                                                  std::chrono::milliseconds(settings.httpTimeoutMs), MaxDaytimeBytes);
+    const std::optional<DateTime> instant = DaytimeInstant(answer);
+    if (!instant)
+      return {std::nullopt, fmt::format("the daytime answer ({} bytes) has no yy-MM-dd HH:mm:ss at its eighth character",
+                                        answer.size())};
+    return {instant->ToLocalTime(), {}};
+  } catch (const std::exception& e) {
+    return {std::nullopt, e.what()};
+  }
+}
+
+std::optional<DateTime> NetworkTimeFetch::DaytimeInstant(std::string_view answer) {
+  if (answer.size() < 24) return std::nullopt;
+  const std::string_view s = answer.substr(7, 17);  // yy-MM-dd HH:mm:ss
+  int yy = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  const bool shaped = TwoDigits(s, 0, yy) && s[2] == '-' && TwoDigits(s, 3, month) && s[5] == '-' &&
+                      TwoDigits(s, 6, day) && s[8] == ' ' && TwoDigits(s, 9, hour) && s[11] == ':' &&
+                      TwoDigits(s, 12, minute) && s[14] == ':' && TwoDigits(s, 15, second);
+  if (!shaped) return std::nullopt;
+  const int year = yy < 30 ? 2000 + yy : 1900 + yy;
+  try {
+    return DateTime(year, month, day, hour, minute, second);
+  } catch (const std::out_of_range&) {
+    return std::nullopt;
+  }
+}

@@ -1,0 +1,36 @@
+#include "roulettes/NtpCooldown.h"
+
+#include <fmt/format.h>
+
+#include "economy/SecurePrefs.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Time.h"
+
+bool NtpCooldown::IsCanContinue() {
+  // An unreadable secure entry falls back to the key's default like an absent one:
+  // the minimum, so a tampered entry cannot block the check for good.
+  const std::optional<std::string> text =
+      storage_.secure ? SecurePrefs::Read(storage_.key)
+      : gloam::Prefs::HasKey(storage_.key) ? std::optional<std::string>(gloam::Prefs::GetString(storage_.key))
+                                           : std::nullopt;
+  savedTime = text ? DateTime::Parse(*text) : DateTime::MinValue();
+  serverTime = storage_.fetch();  // a failed fetch leaves the previous reference
+  return savedTime < serverTime;
+}
+
+std::optional<std::string> NtpCooldown::TimeLeft() {
+  // Tested before the advance, so the frame in which the end passes still shows 0:0:0.
+  if (!(savedTime > serverTime)) return std::nullopt;
+  serverTime = serverTime.AddSeconds(gloam::Time::deltaTime());
+  const TimeSpan left = savedTime - serverTime;
+  return fmt::format("{}:{}:{}", left.Hours(), left.Minutes(), left.Seconds());
+}
+
+void NtpCooldown::Save() {
+  savedTime = serverTime.AddHours(storage_.hours);
+  const std::string text = savedTime.ToStorageText();
+  if (storage_.secure)
+    SecurePrefs::SetString(storage_.key, text);
+  else
+    gloam::Prefs::SetString(storage_.key, text);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Component.h"
+#include "roulettes/DateTime.h"
+
+// The cooldown both NTP-gated timers keep: the end is stored as date-time
+// text, the reference time is the last NTP time, advanced frame by frame.
+// The two timers differ only in where the end lives, how long a cooldown
+// lasts and whose fetcher they call.
+class NtpCooldown : public gloam::Component {
+public:
+  // Loads the stored end, fetches NTP time and answers whether the cooldown
+  // is over. Throws gloam::NetworkError when the fetch fails and
+  // DateTimeFormatError when the stored end does not read as a date-time;
+  // either ends the operation that asked.
+  bool IsCanContinue();
+  // Advances the reference time by this frame and gives the time left as
+  // "{hours}:{minutes}:{seconds}", or nothing once the cooldown is over.
+  std::optional<std::string> TimeLeft();
+  // Stores the end of a new cooldown, measured from the reference time.
+  void Save();
+
+protected:
+  struct Storage {
+    std::string_view key;
+    bool secure;  // through SecurePrefs rather than the plain store
+    double hours;
+    DateTime (*fetch)();
+  };
+  explicit NtpCooldown(Storage storage) : storage_(storage) {}
+
+private:
+  Storage storage_;
+  DateTime savedTime;
+  DateTime serverTime;
+};

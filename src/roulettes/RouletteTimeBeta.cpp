@@ -1,0 +1,57 @@
+#include "roulettes/RouletteTimeBeta.h"
+
+#include "economy/StoredKeys.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/scenedata/Registration.h"
+#include "roulettes/NetworkTimeFetch.h"
+#include "roulettes/RouletteTime.h"
+
+namespace roulette {
+
+void timeBeta::OnEnable() {
+  if (gloam::Prefs::HasKey(keys::TimeRouletteLocal)) {
+    savedTime = DateTime::Parse(gloam::Prefs::GetString(keys::TimeRouletteLocal));
+    Show(savedTime < DateTime::Now() ? std::string() : savedTime.ToClockText());
+  } else {
+    Show({});
+  }
+}
+
+bool timeBeta::CanContinue() {
+  serverTime = time::GetNistTime();
+  if (!gloam::Prefs::HasKey(keys::TimeRouletteServer)) return true;
+  savedserverTime = DateTime::Parse(gloam::Prefs::GetString(keys::TimeRouletteServer));
+  return savedserverTime < serverTime;
+}
+
+void timeBeta::Save() {
+  gloam::Prefs::SetString(keys::TimeRouletteServer, serverTime.AddHours(4).ToStorageText());
+  gloam::Prefs::SetString(keys::TimeRouletteLocal, DateTime::Now().AddHours(4).ToStorageText());
+  Refresh(DateTime::Now().AddHours(4));
+}
+
+void timeBeta::Refresh(DateTime value) {
+  savedTime = value;
+  Show(savedTime.ToClockText());
+}
+
+void timeBeta::Refresh(std::string text) { Refresh(DateTime::Parse(text)); }
+
+DateTime timeBeta::GetNistTime() { return NetworkTimeFetch::Daytime(); }
+
+DateTime timeBeta::GetNistTime1() { return NetworkTimeFetch::TimePage(); }
+
+void timeBeta::Show(const std::string& text) {
+  if (counterText) counterText->text = text;
+}
+
+void timeBeta::Reflect(gloam::TypeBuilder<timeBeta>& t) {
+  t.Field("counterText", &timeBeta::counterText)
+      .Method("Save", &timeBeta::Save)
+      .Method("Refresh", static_cast<void (timeBeta::*)(std::string)>(&timeBeta::Refresh))
+      .Check([](const timeBeta& c) -> std::string { return c.counterText ? "" : "counterText must name a text label"; });
+}
+
+}  // namespace roulette
+
+GLOAM_REGISTER_COMPONENT(roulette::timeBeta, "roulette::timeBeta");
