@@ -1,26 +1,116 @@
 #include "app/MatchReport.h"
 
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "app/Command.h"
+#include "enemies/Zombie.h"
 #include "match/EventManager.h"
 
 namespace gloamrest::app {
+namespace {
 
 using other::Callback;
+using other::Event;
 using other::EventManager;
 
-MatchReport::MatchReport(gloam::Engine& engine) : engine_(engine) {
-  EventManager::HitEvent.Subscribe(Callback::Bind(this, &MatchReport::OnHit));
-  EventManager::KillZombieEvent.Subscribe(Callback::Bind(this, &MatchReport::OnKill));
-  EventManager::DeathEvent.Subscribe(Callback::Bind(this, &MatchReport::OnDeath));
+// The hub's events in declaration order, with their names.
+const std::array<std::pair<Event*, const char*>, MatchReport::kEvents> kHub{{
+    {&EventManager::KillZombieEvent, "KillZombieEvent"},
+    {&EventManager::GiveCoinsEvent, "GiveCoinsEvent"},
+    {&EventManager::BlockEvent, "BlockEvent"},
+    {&EventManager::BlockOffEvent, "BlockOffEvent"},
+    {&EventManager::DestroyZombieEvent, "DestroyZombieEvent"},
+    {&EventManager::DeathEvent, "DeathEvent"},
+    {&EventManager::AgainEvent, "AgainEvent"},
+    {&EventManager::HitEvent, "HitEvent"},
+    {&EventManager::RecycleZombieEvent, "RecycleZombieEvent"},
+    {&EventManager::DanceEvent, "DanceEvent"},
+    {&EventManager::UseEnergyEvent, "UseEnergyEvent"},
+    {&EventManager::SpearsEvent, "SpearsEvent"},
+    {&EventManager::SaveMeEvent, "SaveMeEvent"},
+    {&EventManager::WindEvent, "WindEvent"},
+    {&EventManager::HealEvent, "HealEvent"},
+    {&EventManager::StartZombieTelekinesisEvent, "StartZombieTelekinesisEvent"},
+    {&EventManager::KillZombieTelekinesisEvent, "KillZombieTelekinesisEvent"},
+}};
+
+enum : std::size_t { kKill = 0, kBlock = 2, kDestroy = 4, kDeath = 5, kHit = 7, kSpears = 11, kSaveMe = 12, kWind = 13,
+                     kHeal = 14, kGrabBroken = 16 };
+
+const char* KindOf(const gloam::SceneObject& o) {
+  if (o.CompareTag("ZombieBoss")) return "boss";
+  if (o.CompareTag("ZombieJump") || o.CompareTag("ZombieJumpRight")) return "jumping";
+  return "plain";
+}
+
+}  // namespace
+
+template <std::size_t I>
+void MatchReport::Note() {
+  ++counts_[I];
+  switch (I) {
+    case kKill: ++kills; break;
+    case kHit: ++hitsTaken; break;
+    case kDeath: deathTimes.push_back(engine_.time()); break;
+    case kSaveMe: ++revives; break;
+    case kHeal: ++pickups; break;
+    case kDestroy:
+    case kBlock:
+    case kSpears:
+    case kWind: ++skillsUsed; break;
+    case kGrabBroken: ++grabsBroken; break;
+    default: break;
+  }
+  if (events_.is_open())
+    events_ << fmt::format("{{\"frame\":{},\"time\":{:.3f},\"event\":\"{}\"}}\n", engine_.frameCount(), engine_.time(),
+                           kHub[I].second);
+}
+
+namespace {
+template <std::size_t... I>
+void Subscribe(MatchReport* self, bool on, std::index_sequence<I...>) {
+  ((on ? kHub[I].first->Subscribe(Callback::Bind(self, &MatchReport::template Note<I>))
+       : kHub[I].first->Unsubscribe(Callback::Bind(self, &MatchReport::template Note<I>))),
+   ...);
+}
+}  // namespace
+
+MatchReport::MatchReport(gloam::Engine& engine, const std::string& eventsFile) : engine_(engine) {
+  if (!eventsFile.empty()) {
+    events_.open(eventsFile, std::ios::trunc);
+    if (!events_) throw CommandError("cannot write the events file '" + eventsFile + "'; check the path");
+  }
+  Subscribe(this, true, std::make_index_sequence<kEvents>{});
   engine_.SetSpawnObserver([this](const gloam::Template& prefab, gloam::SceneObject&) { ++spawns[prefab.name()]; });
 }
 
 MatchReport::~MatchReport() {
   engine_.SetSpawnObserver(nullptr);
-  EventManager::HitEvent.Unsubscribe(Callback::Bind(this, &MatchReport::OnHit));
-  EventManager::KillZombieEvent.Unsubscribe(Callback::Bind(this, &MatchReport::OnKill));
-  EventManager::DeathEvent.Unsubscribe(Callback::Bind(this, &MatchReport::OnDeath));
+  Subscribe(this, false, std::make_index_sequence<kEvents>{});
 }
 
-void MatchReport::OnDeath() { deathTimes.push_back(engine_.time()); }
+void MatchReport::AfterStep() {
+  // A kill is raised just before the zombie goes back to the pool: the
+  // knocked zombies that left the field this frame are the ones counted.
+  std::vector<const gloam::SceneObject*> left;
+  for (const auto& [object, kind] : dying_)
+    if (!object->activeInHierarchy()) left.push_back(object);
+  int fresh = kills - killsSeen_;
+  for (const gloam::SceneObject* object : left) {
+    if (fresh > 0) {
+      ++killsByKind[dying_[object]];
+      --fresh;
+    }
+    dying_.erase(object);
+  }
+  killsSeen_ = kills;
+  for (const auto& root : engine_.ActiveScene().roots()) {
+    if (!root->activeInHierarchy()) continue;
+    if (const auto* z = root->GetComponent<AI::Zombie>(); z && (z->Left || z->Right || z->Down || z->All))
+      dying_.try_emplace(root.get(), KindOf(*root));
+  }
+}
 
 }  // namespace gloamrest::app

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -10,25 +13,40 @@
 namespace gloamrest::app {
 
 // What a headless match did, gathered from the hub's events and the engine's
-// spawn notices while it runs.
+// spawn notices while it runs; optionally every hub event as a JSON line.
 class MatchReport {
 public:
-  explicit MatchReport(gloam::Engine& engine);
+  MatchReport(gloam::Engine& engine, const std::string& eventsFile);
   ~MatchReport();
   MatchReport(const MatchReport&) = delete;
   MatchReport& operator=(const MatchReport&) = delete;
 
+  // After each frame: attributes the frame's kills to the zombies that left.
+  void AfterStep();
+
   std::map<std::string, int> spawns;  // template name -> clones brought in
   int hitsTaken = 0;
   int kills = 0;
+  std::map<std::string, int> killsByKind;  // plain, jumping, boss
+  int revives = 0;
+  int pickups = 0;
+  int skillsUsed = 0;
+  int grabsBroken = 0;
   std::vector<double> deathTimes;  // game seconds
 
-private:
-  void OnHit() { ++hitsTaken; }
-  void OnKill() { ++kills; }
-  void OnDeath();
+  static constexpr std::size_t kEvents = 17;
 
+  // The hub callback for the I-th event (declaration order).
+  template <std::size_t I>
+  void Note();
+
+private:
   gloam::Engine& engine_;
+  std::ofstream events_;
+  std::array<int, kEvents> counts_{};
+  int killsSeen_ = 0;
+  // Knocked zombies still on the field, with their kind.
+  std::unordered_map<const gloam::SceneObject*, std::string> dying_;
 };
 
 }  // namespace gloamrest::app

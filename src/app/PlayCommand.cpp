@@ -1,5 +1,7 @@
 #include "app/PlayCommand.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -9,7 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Command.h"
+#include "app/AutoPlayer.h"
 #include "app/MatchReport.h"
+#include "economy/Coins.h"
+#include "match/Score.h"
 #include "match/PlayerController.h"
 #include "economy/StoredKeys.h"
 #include "platform/engine/Prefs.h"
@@ -22,7 +27,9 @@ struct PlayOptions {
   std::string mode = "classic";
   double seconds = 60;
   std::uint32_t seed = 1;
+  double botSkill = 0.7;
   bool json = false;
+  std::string eventsFile;
 };
 
 const std::map<std::string, std::string> kLevelScenes{{"forest", "game"}, {"winter", "wintergame"}, {"sea", "watergame"}};
@@ -33,53 +40,88 @@ double Rounded(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 void RunPlay(const AppContext& context, const PlayOptions& o) {
   if (!(o.seconds > 0) || o.seconds > 24 * 3600)
     throw CommandError("--seconds must be more than 0 and at most a day of game time");
+  if (!(o.botSkill >= 0 && o.botSkill <= 1)) throw CommandError("--bot-skill must be between 0 and 1");
   gloam::EngineOptions options = context.MakeEngineOptions();
   options.seed = o.seed;
   gloam::Engine engine{std::move(options)};
-  MatchReport report(engine);
+  MatchReport report(engine, o.eventsFile);
 
   // The menu's selection stores the mode before the game scene loads.
   gloam::Prefs::SetInt(keys::Mode, kModes.at(o.mode));
   engine.LoadScene(kLevelScenes.at(o.level));
+  AutoPlayer bot(engine, static_cast<float>(o.botSkill), o.seed);
 
-  // Without a player nobody presses a button on the end-of-life screen, so
-  // the run ends there or when the game time is up.
+  auto* scoreObject = engine.Find("Canvas/Score");
+  auto* score = scoreObject ? scoreObject->GetComponent<GUIScripts::score>() : nullptr;
+  auto* coinsObject = engine.Find("Coins");
+  auto* coins = coinsObject ? coinsObject->GetComponent<GUIScripts::Coins>() : nullptr;
+
+  const bool progress = isatty(STDERR_FILENO) && !o.json;
   const float step = engine.FrameInterval();
-  bool frozen = false;
-  while (engine.time() < o.seconds) {
+  engine.Step(step);  // the scene's first steps load the balances
+  const std::int32_t coinsAtStart = coins ? coins->getCoins() : 0;
+  double nextProgress = 1;
+  // Game time stands still on the end-of-life screen, so a real-time bound
+  // ends a run that nobody can leave (a bot that cannot press again).
+  while (engine.time() < o.seconds && engine.unscaledTime() < o.seconds + 120) {
+    bot.BeforeStep();
     engine.Step(step);
-    frozen = AI::PlayerController::isDead && engine.timeScale() == 0;
-    if (frozen) break;
+    report.AfterStep();
+    if (progress && engine.time() >= nextProgress) {
+      nextProgress += 1;
+      std::cerr << fmt::format("\r{:7.1f} s  score {:>10}  deaths {}  kills {}", engine.time(),
+                               score ? score->getCurrentScore() : 0, report.deathTimes.size(), report.kills)
+                << std::flush;
+    }
   }
+  if (progress) std::cerr << "\n";
+
+  // Leaving the match the way the game saves it: the score's own save, then the quit notices.
+  const std::int32_t finalScore = score ? score->getCurrentScore() : 0;
+  if (score) score->SaveScore();
+  const std::int32_t best = score ? score->getBestScore() : 0;
+  const std::int32_t coinsEarned = coins ? coins->getCoins() - coinsAtStart : 0;
+  engine.Quit();
 
   if (o.json) {
     nlohmann::ordered_json out;
     out["level"] = o.level;
     out["mode"] = o.mode;
     out["seed"] = o.seed;
+    out["botSkill"] = o.botSkill;
     out["gameSeconds"] = Rounded(engine.time());
     out["frames"] = engine.frameCount();
-    out["spawns"] = report.spawns;
-    out["hitsTaken"] = report.hitsTaken;
-    out["kills"] = {{"total", report.kills}};
+    out["score"] = finalScore;
+    out["bestScore"] = best;
+    out["kills"] = {{"plain", report.killsByKind["plain"]},
+                    {"jumping", report.killsByKind["jumping"]},
+                    {"boss", report.killsByKind["boss"]},
+                    {"total", report.kills}};
     out["deaths"] = report.deathTimes.size();
+    out["revives"] = report.revives;
+    out["pickups"] = report.pickups;
+    out["skillsUsed"] = report.skillsUsed;
+    out["grabsBroken"] = report.grabsBroken;
+    out["coinsEarned"] = coinsEarned;
+    out["hitsTaken"] = report.hitsTaken;
+    out["spawns"] = report.spawns;
     out["deathTimes"] = nlohmann::ordered_json::array();
     for (double t : report.deathTimes) out["deathTimes"].push_back(Rounded(t));
-    out["endOfLifeScreen"] = frozen;
     std::cout << out.dump() << "\n";
     return;
   }
-  std::cout << fmt::format("Level {} ({}), mode {}, seed {}.\n", o.level, engine.ActiveScene().name(), o.mode, o.seed);
+  std::cout << fmt::format("Level {} ({}), mode {}, seed {}, bot skill {:.2f}.\n", o.level, engine.ActiveScene().name(),
+                           o.mode, o.seed, o.botSkill);
   std::cout << fmt::format("Ran {} frames: {:.2f} s of game time.\n", engine.frameCount(), engine.time());
+  std::cout << fmt::format("Score {} (best {}). Kills: {} plain, {} jumping, {} boss ({} in all).\n", finalScore, best,
+                           report.killsByKind["plain"], report.killsByKind["jumping"], report.killsByKind["boss"],
+                           report.kills);
+  std::cout << fmt::format("Deaths {}, revives {}, pickups {}, skills used {}, grabs broken {}, coins earned {}.\n",
+                           report.deathTimes.size(), report.revives, report.pickups, report.skillsUsed,
+                           report.grabsBroken, coinsEarned);
   std::string spawns;
   for (const auto& [name, count] : report.spawns) spawns += fmt::format("{}{} {}", spawns.empty() ? "" : ", ", count, name);
-  std::cout << "Spawned: " << (spawns.empty() ? "nothing" : spawns) << ".\n";
-  std::cout << fmt::format("Hits taken: {}. Kills: {}.\n", report.hitsTaken, report.kills);
-  if (report.deathTimes.empty())
-    std::cout << "The player survived.\n";
-  else
-    std::cout << fmt::format("The player died at {:.2f} s of game time{}.\n", report.deathTimes.front(),
-                             frozen ? "; the end-of-life screen froze the game" : "");
+  std::cout << "Spawned: " << (spawns.empty() ? "nothing" : spawns) << ". Hits taken: " << report.hitsTaken << ".\n";
 }
 
 }  // namespace
@@ -95,7 +137,10 @@ void AddPlayCommand(CLI::App& app, AppContext& context) {
       ->capture_default_str();
   play->add_option("--seconds", options->seconds, "Game time to run, in seconds")->capture_default_str();
   play->add_option("--seed", options->seed, "Seed of the random generator")->capture_default_str();
+  play->add_option("--bot-skill", options->botSkill, "The autoplayer's reaction and aim, 0 (weak) to 1 (strong)")
+      ->capture_default_str();
   play->add_flag("--json", options->json, "Print the summary as one JSON object");
+  play->add_option("--events", options->eventsFile, "Write one JSON line per hub event (frame, game time, name) to FILE");
   play->callback([&context, options] { RunPlay(context, *options); });
 }
 

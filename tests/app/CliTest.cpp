@@ -3,7 +3,10 @@
 
 #include <array>
 #include <cstdio>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,9 +28,10 @@ struct Outcome {
 
 class Cli : public ::testing::Test {
 protected:
-  Outcome Gloamrest(const std::string& args) {
+  Outcome Gloamrest(const std::string& args) { return GloamrestIn(profile, args); }
+  Outcome GloamrestIn(const gloam::testing::TempDir& dir, const std::string& args) {
     const std::string command =
-        std::string(GLOAMREST_BINARY) + " --profile '" + profile.path().string() + "' " + args + " 2>&1";
+        std::string(GLOAMREST_BINARY) + " --profile '" + dir.path().string() + "' " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) throw std::runtime_error("popen failed");
     std::string output;
@@ -128,14 +132,58 @@ TEST_F(Cli, OtherSettingsMakeOtherSecureNames) {
 }
 
 TEST_F(Cli, PlayRunsTheLevelAndSaysWhatItDid) {
-  const Outcome run = Gloamrest("play --level winter --mode bosses --seconds 2 --seed 7 --json");
+  const Outcome run = Gloamrest("play --level winter --mode bosses --seconds 20 --seed 7 --json");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(run.output, HasSubstr("\"level\":\"winter\",\"mode\":\"bosses\",\"seed\":7"));
-  EXPECT_THAT(run.output, HasSubstr("\"frames\":"));
-  EXPECT_THAT(run.output, HasSubstr("\"spawns\":"));
-  EXPECT_EQ(Gloamrest("play --level winter --mode bosses --seconds 2 --seed 7 --json").output, run.output);
+  const auto j = nlohmann::json::parse(run.output);
+  EXPECT_EQ(j["level"], "winter");
+  EXPECT_EQ(j["mode"], "bosses");
+  for (const char* key : {"gameSeconds", "frames", "score", "bestScore", "kills", "deaths", "revives", "pickups",
+                          "skillsUsed", "grabsBroken", "coinsEarned", "hitsTaken", "spawns", "deathTimes"})
+    EXPECT_TRUE(j.contains(key)) << key;
+  for (const auto& [name, count] : j["spawns"].items())
+    EXPECT_TRUE(name == "ZombieBoss" || name == "HpItem") << "bosses only, and pickups: " << name;
+  gloam::testing::TempDir other;
+  EXPECT_EQ(GloamrestIn(other, "play --level winter --mode bosses --seconds 20 --seed 7 --json").output, run.output)
+      << "same seed, options and profile, same bytes";
   EXPECT_NE(Gloamrest("play --level moon").exitCode, 0);
   EXPECT_NE(Gloamrest("play --seconds -1").exitCode, 0);
+  EXPECT_NE(Gloamrest("play --bot-skill 2").exitCode, 0);
+}
+
+TEST_F(Cli, AStrongBotOutlivesAWeakOneAndTheProfileKeepsTheBest) {
+  const auto weak = nlohmann::json::parse(Gloamrest("play --seconds 40 --seed 3 --bot-skill 0 --json").output);
+  const auto strong = nlohmann::json::parse(Gloamrest("play --seconds 40 --seed 3 --bot-skill 1 --json").output);
+  EXPECT_GE(weak["deaths"].get<int>(), 1);
+  EXPECT_LT(strong["deaths"].get<int>(), weak["deaths"].get<int>());
+  EXPECT_GT(strong["kills"]["total"].get<int>(), weak["kills"]["total"].get<int>());
+  const int sum = strong["kills"]["plain"].get<int>() + strong["kills"]["jumping"].get<int>() +
+                  strong["kills"]["boss"].get<int>();
+  EXPECT_EQ(sum, strong["kills"]["total"].get<int>());
+  EXPECT_EQ(Gloamrest("prefs get score").output, std::to_string(strong["bestScore"].get<int>()) + "\n");
+  EXPECT_GT(std::stoi(Gloamrest("prefs get CountZombie").output), 0) << "the kill count is kept";
+}
+
+TEST_F(Cli, EventsFileHoldsOneJsonLinePerHubEvent) {
+  const std::string file = (profile / "events.jsonl").string();
+  const Outcome run = Gloamrest("play --seconds 15 --seed 5 --events '" + file + "' --json");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string text = gloam::testing::ReadFile(file);
+  std::istringstream lines(text);
+  std::string line;
+  int kills = 0;
+  int count = 0;
+  double last = 0;
+  while (std::getline(lines, line)) {
+    const auto e = nlohmann::json::parse(line);
+    ASSERT_TRUE(e.contains("frame") && e.contains("time") && e.contains("event")) << line;
+    EXPECT_GE(e["time"].get<double>(), last) << "in order";
+    last = e["time"].get<double>();
+    if (e["event"] == "KillZombieEvent") ++kills;
+    ++count;
+  }
+  EXPECT_GT(count, 0);
+  EXPECT_EQ(kills, nlohmann::json::parse(run.output)["kills"]["total"].get<int>());
+  EXPECT_NE(Gloamrest("play --seconds 1 --events /nonexistent/dir/e.jsonl").exitCode, 0);
 }
 
 TEST_F(Cli, HelpListsTheCommands) {
