@@ -163,15 +163,17 @@ TEST_F(Cli, AStrongBotOutlivesAWeakOneAndTheProfileKeepsTheBest) {
   EXPECT_GT(std::stoi(Gloamrest("prefs get CountZombie").output), 0) << "the kill count is kept";
 }
 
-TEST_F(Cli, EventsFileHoldsOneJsonLinePerHubEvent) {
+TEST_F(Cli, AMinuteOfAutoplayAgreesWithTheEventsItLogged) {
   const std::string file = (profile / "events.jsonl").string();
-  const Outcome run = Gloamrest("play --seconds 15 --seed 5 --events '" + file + "' --json");
+  const Outcome run = Gloamrest("play --seconds 60 --seed 5 --bot-skill 0.3 --events '" + file + "' --json");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string text = gloam::testing::ReadFile(file);
   std::istringstream lines(text);
   std::string line;
   int kills = 0;
   int count = 0;
+  int deaths = 0;
+  int revives = 0;
   double last = 0;
   while (std::getline(lines, line)) {
     const auto e = nlohmann::json::parse(line);
@@ -179,10 +181,20 @@ TEST_F(Cli, EventsFileHoldsOneJsonLinePerHubEvent) {
     EXPECT_GE(e["time"].get<double>(), last) << "in order";
     last = e["time"].get<double>();
     if (e["event"] == "KillZombieEvent") ++kills;
+    if (e["event"] == "DeathEvent") ++deaths;
+    if (e["event"] == "SaveMeEvent") ++revives;
     ++count;
   }
+  const auto summary = nlohmann::json::parse(run.output);
   EXPECT_GT(count, 0);
-  EXPECT_EQ(kills, nlohmann::json::parse(run.output)["kills"]["total"].get<int>());
+  EXPECT_GT(kills, 0);
+  EXPECT_EQ(kills, summary["kills"]["total"].get<int>());
+  EXPECT_EQ(deaths, summary["deaths"].get<int>());
+  EXPECT_EQ(revives, summary["revives"].get<int>());
+  EXPECT_LE(summary["score"].get<int>(), summary["frames"].get<int>()) << "one point per frame at most";
+  EXPECT_GE(summary["bestScore"].get<int>(), summary["score"].get<int>());
+  EXPECT_EQ(Gloamrest("prefs get score").output, std::to_string(summary["bestScore"].get<int>()) + "\n");
+  EXPECT_EQ(Gloamrest("prefs get CountZombie").output, std::to_string(kills) + "\n") << "a fresh profile counts this match";
   EXPECT_NE(Gloamrest("play --seconds 1 --events /nonexistent/dir/e.jsonl").exitCode, 0);
 }
 
