@@ -84,6 +84,15 @@ public:
   // The parts a zombie template must carry beside the zombie component; a
   // scene-data check for every variant.
   static std::string CheckParts(const Zombie& zombie);
+  // The scene-data face every variant shares: the knock orders and the parts check.
+  template <class T>
+  static void ReflectZombie(gloam::TypeBuilder<T>& t) {
+    t.Field("Left", &Zombie::Left)
+        .Field("Right", &Zombie::Right)
+        .Field("Down", &Zombie::Down)
+        .Field("All", &Zombie::All)
+        .Check(&Zombie::CheckParts);
+  }
 
 protected:
   Zombie() = default;

@@ -50,11 +50,7 @@ void ZombieBoss::OnGazeExit() { isGaze = false; }
 void ZombieBoss::OnGazeTrigger() {}
 
 void ZombieBoss::Reflect(gloam::TypeBuilder<ZombieBoss>& t) {
-  t.Field("Left", &Zombie::Left)
-      .Field("Right", &Zombie::Right)
-      .Field("Down", &Zombie::Down)
-      .Field("All", &Zombie::All)
-      .Check(&Zombie::CheckParts);
+  ReflectZombie(t);
 }
 
 }  // namespace AI

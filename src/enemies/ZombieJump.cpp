@@ -87,12 +87,8 @@ void ZombieJump::OnGazeExit() {}
 void ZombieJump::OnGazeTrigger() {}
 
 void ZombieJump::Reflect(gloam::TypeBuilder<ZombieJump>& t) {
+  ReflectZombie(t);
   t.Field("currentSide", &ZombieJump::currentSide)
-      .Field("Left", &Zombie::Left)
-      .Field("Right", &Zombie::Right)
-      .Field("Down", &Zombie::Down)
-      .Field("All", &Zombie::All)
-      .Check(&Zombie::CheckParts)
       .Check([](const ZombieJump& z) -> std::string {
         return z.GetComponent<gloam::CapsuleCollider>() ? std::string()
                                                          : "a jumping zombie's object also needs: CapsuleCollider";

@@ -23,11 +23,7 @@ void ZombieUsual::OnGazeExit() {}
 void ZombieUsual::OnGazeTrigger() {}
 
 void ZombieUsual::Reflect(gloam::TypeBuilder<ZombieUsual>& t) {
-  t.Field("Left", &Zombie::Left)
-      .Field("Right", &Zombie::Right)
-      .Field("Down", &Zombie::Down)
-      .Field("All", &Zombie::All)
-      .Check(&Zombie::CheckParts);
+  ReflectZombie(t);
 }
 
 }  // namespace AI

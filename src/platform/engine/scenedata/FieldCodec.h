@@ -158,19 +158,27 @@ struct FieldCodec<Quaternion> {
   }
 };
 
+// Reads an object path (or null) and hands the resolved object to `bind`
+// once the tree exists; a path that resolves to nothing is a load error.
+template <class Bind>
+void ReadObjectPath(const nlohmann::json& j, BindContext& ctx, Bind bind) {
+  if (j.is_null()) return;
+  if (!j.is_string()) ctx.Fail("expected an object path or null, got " + JsonKind(j));
+  SceneObject* from = ctx.owner;
+  std::string path = j.get<std::string>();
+  ctx.Defer([bind, from, path, &ctx](const DataLocation& where) {
+    SceneObject* target = ctx.ResolvePath(from, path);
+    if (!target) BindContext::Fail(where, "no object at path '" + path + "'; check the object path");
+    bind(*target);
+  });
+}
+
 // An object reference: a path, or null.
 template <>
 struct FieldCodec<SceneObject*> {
   static void Read(SceneObject*& out, const nlohmann::json& j, BindContext& ctx) {
     out = nullptr;
-    if (j.is_null()) return;
-    if (!j.is_string()) ctx.Fail("expected an object path or null, got " + JsonKind(j));
-    SceneObject* from = ctx.owner;
-    std::string path = j.get<std::string>();
-    ctx.Defer([&out, from, path, &ctx](const DataLocation& where) {
-      out = ctx.ResolvePath(from, path);
-      if (!out) BindContext::Fail(where, "no object at path '" + path + "'; check the object path");
-    });
+    ReadObjectPath(j, ctx, [&out](SceneObject& target) { out = &target; });
   }
 };
 
@@ -179,15 +187,7 @@ template <>
 struct FieldCodec<Transform*> {
   static void Read(Transform*& out, const nlohmann::json& j, BindContext& ctx) {
     out = nullptr;
-    if (j.is_null()) return;
-    if (!j.is_string()) ctx.Fail("expected an object path or null, got " + JsonKind(j));
-    SceneObject* from = ctx.owner;
-    std::string path = j.get<std::string>();
-    ctx.Defer([&out, from, path, &ctx](const DataLocation& where) {
-      SceneObject* target = ctx.ResolvePath(from, path);
-      if (!target) BindContext::Fail(where, "no object at path '" + path + "'; check the object path");
-      out = &target->transform();
-    });
+    ReadObjectPath(j, ctx, [&out](SceneObject& target) { out = &target.transform(); });
   }
 };
 
