@@ -166,6 +166,22 @@ TEST_F(SceneTest, IncludedFilesShareTemplatesAndObjectsAndReferenceAcrossFiles) 
   EXPECT_EQ(engine->ActiveScene().roots().front()->name(), "Hands") << "included objects come first";
 }
 
+TEST_F(SceneTest, AFileHangsItsObjectsUnderAnObjectAnEarlierFileBuilt) {
+  Write("canvas.json", R"({"objects": [{"name": "Canvas", "children": [{"name": "Title"}]}]})");
+  Write("shop.json", R"({"objects": [{"parent": "Canvas", "name": "Shop", "children": [
+      {"name": "Buy", "components": [{"type": "test::Probe", "fields": {"target": "Canvas/Title"}}]}]}]})");
+  Write("second.json", R"({"include": ["canvas.json", "shop.json"], "objects": []})");
+  engine->LoadScene("second");
+  gloam::SceneObject* buy = engine->Find("Canvas/Shop/Buy");
+  ASSERT_NE(buy, nullptr);
+  EXPECT_EQ(buy->GetComponent<Probe>()->target, engine->Find("Canvas/Title"));
+  EXPECT_EQ(engine->ActiveScene().roots().size(), 1u) << "no second root";
+
+  Write("second.json", R"({"include": ["shop.json", "canvas.json"], "objects": []})");
+  EXPECT_THAT([&] { engine->LoadScene("second"); },
+              ::testing::ThrowsMessage<gloam::SceneLoadError>(HasSubstr("'Canvas' names no object built before this one")));
+}
+
 TEST_F(SceneTest, BadIncludesAreNamed) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {R"({"include": ["nowhere.json"], "objects": []})", "included file 'nowhere.json' is missing"},

@@ -295,7 +295,25 @@ std::unique_ptr<Scene> BuildScene(Engine& engine, const std::string& displayName
     ctx.location = DataLocation{part.display, {}, {}, {}};
     if (!part.root.contains("objects")) continue;
     if (!part.root["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
-    for (const auto& object : part.root["objects"]) BuildObject(object, nullptr, *scene, ctx);
+    for (const auto& object : part.root["objects"]) {
+      // A file may hang its objects under an object an earlier file built
+      // ("parent": "Canvas"), so that parts of one screen live in their own files.
+      if (!object.is_object() || !object.contains("parent")) {
+        BuildObject(object, nullptr, *scene, ctx);
+        continue;
+      }
+      if (!object["parent"].is_string()) ctx.Fail("\"parent\" must be the path of an object built before this one");
+      const std::string parentPath = object["parent"].get<std::string>();
+      SceneObject* parent = scene->FindPath(parentPath);
+      if (!parent)
+        ctx.Fail("\"parent\" '" + parentPath +
+                 "' names no object built before this one; list the file that builds it earlier in \"include\"");
+      json child = object;
+      child.erase("parent");
+      ctx.location.objectPath = parent->Path();
+      BuildObject(child, parent, *scene, ctx);
+      ctx.location.objectPath.clear();
+    }
   }
   ctx.RunFixups();
 
