@@ -15,34 +15,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/services/TempDir.h"
+#include "app/CliFixture.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
 
-struct Outcome {
-  int exitCode;
-  std::string output;  // stdout and stderr together
-};
-
-class Cli : public ::testing::Test {
-protected:
-  Outcome Gloamrest(const std::string& args) { return GloamrestIn(profile, args); }
-  Outcome GloamrestIn(const gloam::testing::TempDir& dir, const std::string& args) {
-    const std::string command =
-        std::string(GLOAMREST_BINARY) + " --profile '" + dir.path().string() + "' " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) throw std::runtime_error("popen failed");
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-  }
-
-  gloam::testing::TempDir profile;
-};
+using gloamrest::testing::Cli;
+using gloamrest::testing::Outcome;
 
 TEST_F(Cli, PrefsSetGetListAndDeleteThroughTheProfile) {
   EXPECT_EQ(Gloamrest("prefs set coins 120").exitCode, 0);
