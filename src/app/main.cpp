@@ -8,6 +8,7 @@
 #include "app/Command.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/SettingsCommand.h"
 #include "app/TimeCommand.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
 
   AddPlayCommand(app, context);
   AddPrefsCommand(app, context);
+  AddSettingsCommand(app, context);
   AddTimeCommand(app, context);
 
   try {
