@@ -178,8 +178,12 @@ void Set(const AppContext& context, const SettingsOptions& o) {
                                    o.name));
   if (o.name == "resolution") {
     gloam::Engine& engine = open.session().engine();
-    if (Caption(p) == "Current") {
-      std::cout << "Saved the settings; resolution Current leaves the screen as it is.\n";
+    // "Current" is the list's resting entry: choosing it changes nothing, and
+    // the caption may still show the choice stored earlier.
+    if (o.value == "Current") {
+      const std::string kept = gloam::Prefs::GetString(keys::ResolutionSelected);
+      std::cout << fmt::format("Saved the settings; resolution Current leaves the screen as it is{}.\n",
+                               kept.empty() ? std::string() : " and keeps the stored choice " + kept);
       return;
     }
     std::cout << fmt::format("Saved resolution {} (the screen switched to {}x{}{}).\n", p.ChosenResolution(),
