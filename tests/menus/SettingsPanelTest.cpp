@@ -134,7 +134,7 @@ void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.what; }
 
 struct ResolutionChoice : MenuTest, ::testing::WithParamInterface<ChoiceCase> {};
 
-TEST_P(ResolutionChoice, SwitchesTheScreenAtOnceAndStoresAsTheDesignSays) {
+TEST_P(ResolutionChoice, SwitchesTheScreenAtOnceAndStoresTheChoiceWhenDue) {
   const ChoiceCase& c = GetParam();
   Prefs::SetString(keys::Resolution, "1920x1080");
   LoadMenu();
