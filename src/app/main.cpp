@@ -5,10 +5,13 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AppContext.h"
+#include "app/BackupCommand.h"
 #include "app/Command.h"
+#include "app/EnergyCommand.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/SettingsCommand.h"
+#include "app/ShopCommand.h"
 #include "app/TimeCommand.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
@@ -28,6 +31,9 @@ int main(int argc, char** argv) {
   AddPrefsCommand(app, context);
   AddSettingsCommand(app, context);
   AddTimeCommand(app, context);
+  AddShopCommand(app, context);
+  AddEnergyCommand(app, context);
+  AddBackupCommand(app, context);
 
   try {
     app.parse(argc, argv);
