@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   app.add_option("--profile", context.profileDir, "Profile directory (default: $XDG_DATA_HOME/gloamrest)");
   app.add_option("--settings", context.settingsFile, "Settings file to read instead of the profile's settings.toml");
   app.add_option("--scenes", context.sceneDir, "Scene data directory with build.json (default: the built-in scenes)");
+  app.add_flag("-v,--verbose", context.verbose, "Also print the game's own log lines (warnings and errors always show)");
 
   AddPlayCommand(app, context);
   AddPrefsCommand(app, context);

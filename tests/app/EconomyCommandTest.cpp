@@ -174,7 +174,8 @@ TEST_F(EconomyCli, CoinPacksAreBoughtThroughTheSandboxStoreUpToTheCap) {
   for (const auto& [pack, amount] : std::map<std::string, int>{{"100", 100}, {"250", 250}, {"500", 500}}) {
     SCOPED_TRACE(pack);
     Put({.coins = 40});
-    const Outcome bought = Gloamrest("shop buy-coins " + pack);
+    // --verbose shows the game's own log of the purchase.
+    const Outcome bought = Gloamrest("--verbose shop buy-coins " + pack);
     EXPECT_EQ(bought.exitCode, 0) << bought.output;
     EXPECT_THAT(bought.output, HasSubstr("Bought " + pack + " coins: coins " + std::to_string(40 + amount) + "."));
     EXPECT_THAT(bought.output, HasSubstr("ProcessPurchase: PASS. Product: '" + pack + "_coins'"));
