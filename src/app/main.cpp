@@ -4,10 +4,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AchievementsCommand.h"
 #include "app/AppContext.h"
 #include "app/Command.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/ShareCommand.h"
 #include "app/TimeCommand.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
   AddPlayCommand(app, context);
   AddPrefsCommand(app, context);
   AddTimeCommand(app, context);
+  AddAchievementsCommand(app, context);
+  AddShareCommand(app, context);
 
   try {
     app.parse(argc, argv);
