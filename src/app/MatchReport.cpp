@@ -53,7 +53,7 @@ void MatchReport::Note() {
   switch (I) {
     case kKill: ++kills; break;
     case kHit: ++hitsTaken; break;
-    case kDeath: deathTimes.push_back(engine_.time()); break;
+    case kDeath: deathTimes.push_back(MatchTime()); break;
     case kSaveMe: ++revives; break;
     case kHeal: ++pickups; break;
     case kDestroy:
@@ -64,7 +64,7 @@ void MatchReport::Note() {
     default: break;
   }
   if (events_.is_open())
-    events_ << fmt::format("{{\"frame\":{},\"time\":{:.3f},\"event\":\"{}\"}}\n", engine_.frameCount(), engine_.time(),
+    events_ << fmt::format("{{\"frame\":{},\"time\":{:.3f},\"event\":\"{}\"}}\n", MatchFrames(), MatchTime(),
                            kHub[I].second);
 }
 
@@ -89,6 +89,11 @@ MatchReport::MatchReport(gloam::Engine& engine, const std::string& eventsFile) :
 MatchReport::~MatchReport() {
   engine_.SetSpawnObserver(nullptr);
   Subscribe(this, false, std::make_index_sequence<kEvents>{});
+}
+
+void MatchReport::BeginMatch() {
+  startFrame_ = engine_.frameCount();
+  startTime_ = engine_.time();
 }
 
 void MatchReport::AfterStep() {

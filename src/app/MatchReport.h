@@ -21,8 +21,12 @@ public:
   MatchReport(const MatchReport&) = delete;
   MatchReport& operator=(const MatchReport&) = delete;
 
+  // The match starts now: frames and game times are told from here on.
+  void BeginMatch();
   // After each frame: attributes the frame's kills to the zombies that left.
   void AfterStep();
+  std::uint64_t MatchFrames() const { return engine_.frameCount() - startFrame_; }
+  double MatchTime() const { return engine_.time() - startTime_; }
 
   std::map<std::string, int> spawns;  // template name -> clones brought in
   int hitsTaken = 0;
@@ -42,6 +46,8 @@ public:
 
 private:
   gloam::Engine& engine_;
+  std::uint64_t startFrame_ = 0;
+  double startTime_ = 0;
   std::ofstream events_;
   std::array<int, kEvents> counts_{};
   int killsSeen_ = 0;

@@ -13,11 +13,10 @@
 #include "app/Command.h"
 #include "app/AutoPlayer.h"
 #include "app/MatchReport.h"
+#include "app/MenuSession.h"
 #include "economy/Coins.h"
 #include "match/Score.h"
 #include "match/PlayerController.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Prefs.h"
 
 namespace gloamrest::app {
 namespace {
@@ -32,8 +31,18 @@ struct PlayOptions {
   std::string eventsFile;
 };
 
-const std::map<std::string, std::string> kLevelScenes{{"forest", "game"}, {"winter", "wintergame"}, {"sea", "watergame"}};
-const std::map<std::string, int> kModes{{"classic", 0}, {"bosses", 1}};
+// Each level: the scene it loads and the menu button that loads it.
+struct Level {
+  const char* scene;
+  const char* button;
+};
+const std::map<std::string, Level> kLevels{{"forest", {"game", "Canvas/Select/Forest"}},
+                                           {"winter", {"wintergame", "Canvas/Select/Winter"}},
+                                           {"sea", {"watergame", "Canvas/Select/Sea"}}};
+const std::map<std::string, const char*> kModeButtons{{"classic", "Canvas/Select/Classic"},
+                                                      {"bosses", "Canvas/Select/Bosses"}};
+// Real seconds the menu may take to bring the level in.
+constexpr float kLoadPatience = 30;
 
 double Rounded(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
@@ -43,12 +52,20 @@ void RunPlay(const AppContext& context, const PlayOptions& o) {
   if (!(o.botSkill >= 0 && o.botSkill <= 1)) throw CommandError("--bot-skill must be between 0 and 1");
   gloam::EngineOptions options = context.MakeEngineOptions();
   options.seed = o.seed;
-  gloam::Engine engine{std::move(options)};
+  // A player's way in: the menu starts (applying the stored settings), the
+  // mode button stores the mode, and the level button loads the level in the
+  // background.
+  MenuSession menu(std::move(options));
+  gloam::Engine& engine = menu.engine();
   MatchReport report(engine, o.eventsFile);
-
-  // The menu's selection stores the mode before the game scene loads.
-  gloam::Prefs::SetInt(keys::Mode, kModes.at(o.mode));
-  engine.LoadScene(kLevelScenes.at(o.level));
+  const Level& level = kLevels.at(o.level);
+  menu.Press(kModeButtons.at(o.mode));
+  menu.Press(level.button);
+  if (!menu.RunUntil([&] { return engine.ActiveScene().name() == level.scene; }, kLoadPatience))
+    throw CommandError(fmt::format("the menu's {} button did not bring in the scene '{}'; see the log above, or "
+                                   "check the scene data",
+                                   o.level, level.scene));
+  report.BeginMatch();
   AutoPlayer bot(engine, static_cast<float>(o.botSkill), o.seed);
 
   auto* scoreObject = engine.Find("Canvas/Score");
@@ -63,13 +80,14 @@ void RunPlay(const AppContext& context, const PlayOptions& o) {
   double nextProgress = 1;
   // Game time stands still on the end-of-life screen, so a real-time bound
   // ends a run that nobody can leave (a bot that cannot press again).
-  while (engine.time() < o.seconds && engine.unscaledTime() < o.seconds + 120) {
+  const double realStart = engine.unscaledTime();
+  while (report.MatchTime() < o.seconds && engine.unscaledTime() - realStart < o.seconds + 120) {
     bot.BeforeStep();
     engine.Step(step);
     report.AfterStep();
-    if (progress && engine.time() >= nextProgress) {
+    if (progress && report.MatchTime() >= nextProgress) {
       nextProgress += 1;
-      std::cerr << fmt::format("\r{:7.1f} s  score {:>10}  deaths {}  kills {}", engine.time(),
+      std::cerr << fmt::format("\r{:7.1f} s  score {:>10}  deaths {}  kills {}", report.MatchTime(),
                                score ? score->getCurrentScore() : 0, report.deathTimes.size(), report.kills)
                 << std::flush;
     }
@@ -89,8 +107,8 @@ void RunPlay(const AppContext& context, const PlayOptions& o) {
     out["mode"] = o.mode;
     out["seed"] = o.seed;
     out["botSkill"] = o.botSkill;
-    out["gameSeconds"] = Rounded(engine.time());
-    out["frames"] = engine.frameCount();
+    out["gameSeconds"] = Rounded(report.MatchTime());
+    out["frames"] = report.MatchFrames();
     out["score"] = finalScore;
     out["bestScore"] = best;
     out["kills"] = {{"plain", report.killsByKind["plain"]},
@@ -112,7 +130,7 @@ void RunPlay(const AppContext& context, const PlayOptions& o) {
   }
   std::cout << fmt::format("Level {} ({}), mode {}, seed {}, bot skill {:.2f}.\n", o.level, engine.ActiveScene().name(),
                            o.mode, o.seed, o.botSkill);
-  std::cout << fmt::format("Ran {} frames: {:.2f} s of game time.\n", engine.frameCount(), engine.time());
+  std::cout << fmt::format("Ran {} frames: {:.2f} s of game time.\n", report.MatchFrames(), report.MatchTime());
   std::cout << fmt::format("Score {} (best {}). Kills: {} plain, {} jumping, {} boss ({} in all).\n", finalScore, best,
                            report.killsByKind["plain"], report.killsByKind["jumping"], report.killsByKind["boss"],
                            report.kills);
@@ -128,7 +146,8 @@ void RunPlay(const AppContext& context, const PlayOptions& o) {
 
 void AddPlayCommand(CLI::App& app, AppContext& context) {
   auto options = std::make_shared<PlayOptions>();
-  CLI::App* play = app.add_subcommand("play", "Run a headless match in a game scene");
+  CLI::App* play = app.add_subcommand(
+      "play", "Start in the menu, pick the mode and the level there, and run a headless match");
   play->add_option("--level", options->level, "forest, winter or sea")
       ->check(CLI::IsMember({"forest", "winter", "sea"}))
       ->capture_default_str();

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AchievementsCommand.h"
 #include "app/AppContext.h"
 #include "app/BackupCommand.h"
 #include "app/Command.h"
@@ -11,6 +12,7 @@
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/SettingsCommand.h"
+#include "app/ShareCommand.h"
 #include "app/ShopCommand.h"
 #include "app/TimeCommand.h"
 #include "platform/PreferenceStore.h"
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
   AddShopCommand(app, context);
   AddEnergyCommand(app, context);
   AddBackupCommand(app, context);
+  AddAchievementsCommand(app, context);
+  AddShareCommand(app, context);
 
   try {
     app.parse(argc, argv);

@@ -27,9 +27,19 @@ struct TimeSettings {
   int httpTimeoutMs = 5000;
 };
 
+// Where the share and info links point; each holds a scheme and a host.
+struct ShareSettings {
+  std::string storePageBase = "https://play.google.com";
+  std::string facebook = "https://www.facebook.com";
+  std::string googlePlus = "https://plus.google.com";
+  std::string twitter = "https://twitter.com";
+  std::string makerSite = "https://tallowmere.com";
+};
+
 struct Settings {
   SecurePrefsSettings securePrefs;
   TimeSettings time;
+  ShareSettings share;
 };
 
 // A settings file that does not load. The message names the file and the

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/AnimationUI.h"
-#include "menus/MenuFixture.h"
+#include "menus/SettingsPanelFixture.h"
 #include "platform/engine/ClipPlayer.h"
 
 using ::testing::HasSubstr;

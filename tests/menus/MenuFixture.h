@@ -1,47 +1,55 @@
 #pragma once
-
-// The built-in menu scene, its settings panel opened by its own button.
+// The built-in menu scene on in-memory stores, with links recorded instead of opened.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "menus/SettingsPanel.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/ui/Dropdown.h"
-#include "platform/engine/ui/InputField.h"
-#include "platform/engine/ui/Slider.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
-#include "platform/engine/ui/Toggle.h"
+#include "platform/services/RecordingBrowser.h"
 
 namespace menutest {
 
-inline constexpr const char* kOpenButton = "Canvas/Settings/OpenButton";
-inline constexpr const char* kCloseButton = "Canvas/Settings/Panel/CloseButton";
-inline constexpr const char* kSaveButton = "Canvas/Settings/Panel/SaveButton";
-inline constexpr const char* kPanel = "Canvas/Settings/Panel";
-inline constexpr float kFrame = 1.0f / 60;
-
-struct MenuTest : ::testing::Test {
-  std::unique_ptr<gloam::Engine> engine = std::make_unique<gloam::Engine>(gloam::EngineOptions{});
-
-  // A fresh engine on another display (the old one goes first: one engine at a time).
-  void Restart(gloam::EngineOptions options) {
-    engine.reset();
+class MenuFixture : public ::testing::Test {
+protected:
+  // Builds the engine, runs `before` on it (to store what the player has
+  // earned so far), then loads the menu and lets its first frame run.
+  void StartMenu(const std::function<void()>& before = {}, std::optional<gloam::Settings> settings = {}) {
+    engine.reset();  // one engine at a time: the current one is a per-thread slot
+    gloam::EngineOptions options;
+    options.settings = std::move(settings);
+    auto recorder = std::make_unique<gloam::RecordingBrowser>();
+    browser = recorder.get();
+    options.browser = std::move(recorder);
     engine = std::make_unique<gloam::Engine>(std::move(options));
-  }
-  void LoadMenu() {
+    if (before) before();
     engine->LoadScene("menu");
-    engine->Step(kFrame);
+    Frame();
   }
-  GUIScripts::SettingsPanel& OpenSettings() {
-    EXPECT_TRUE(engine->Press(kOpenButton));
-    engine->Step(kFrame);
-    return Panel();
+  void Frame() { engine->Step(engine->FrameInterval()); }
+  // Taps a button as a player would, then lets a frame run.
+  void Press(const std::string& path) {
+    ASSERT_TRUE(engine->Press(path)) << "no live button at " << path;
+    Frame();
   }
-  GUIScripts::SettingsPanel& Panel() { return *engine->Find(kPanel)->GetComponent<GUIScripts::SettingsPanel>(); }
-  std::string Caption() { return Panel().dropResolutions->captionText->text; }
-  bool PanelShown() { return engine->Find(kPanel)->activeInHierarchy(); }
+  gloam::SceneObject& Object(const std::string& path) const {
+    gloam::SceneObject* object = engine->Find(path);
+    if (!object) throw std::runtime_error("no object at " + path);
+    return *object;
+  }
+  std::string TextOf(const std::string& path) const { return Object(path).GetComponent<gloam::ui::Text>()->text; }
+  float AlphaOf(const std::string& path) const { return Object(path).GetComponent<gloam::ui::Image>()->color.a; }
+  bool Shown(const std::string& path) const {
+    const gloam::SceneObject* object = engine->Find(path);
+    return object && object->activeInHierarchy();
+  }
+
+  std::unique_ptr<gloam::Engine> engine;
+  gloam::RecordingBrowser* browser = nullptr;
 };
 
 }  // namespace menutest

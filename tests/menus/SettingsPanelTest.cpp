@@ -7,7 +7,7 @@
 
 #include "economy/StoredKeys.h"
 #include "match/LevelManager.h"
-#include "menus/MenuFixture.h"
+#include "menus/SettingsPanelFixture.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Prefs.h"

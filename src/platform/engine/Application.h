@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Settings.h"
 
@@ -20,6 +21,10 @@ public:
 
   // The build settings of this run (built-ins under `settings.toml`).
   static const Settings& settings();
+
+  // Hands an address to the system's browser. An address it does not take
+  // is noted in the engine log; the game goes on either way.
+  static void OpenURL(std::string_view address);
 };
 
 }  // namespace gloam

@@ -11,9 +11,11 @@
 #include "platform/engine/Physics.h"
 #include "platform/engine/scenedata/SceneLoader.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/services/DesktopBrowser.h"
 #include "platform/services/DeviceId.h"
 #include "platform/services/MemoryPreferenceStore.h"
 #include "platform/services/MemorySecureStore.h"
+#include "platform/services/RecordingBrowser.h"
 #include "platform/services/SandboxStore.h"
 #include "platform/services/SettingsFile.h"
 #include "platform/services/SocketNetworkTransport.h"
@@ -88,6 +90,13 @@ Engine::Engine(EngineOptions options)
     network_ = options_.network ? options_.network : std::make_shared<SocketNetworkTransport>();
     secure_ = std::move(options_.secureStore);
     store_ = options_.store ? std::move(options_.store) : std::make_unique<SandboxStore>();
+    // An engine without a profile is a test or a tool: it must not open windows.
+    if (options_.browser)
+      browser_ = std::move(options_.browser);
+    else if (options_.profileDir)
+      browser_ = std::make_unique<DesktopBrowser>();
+    else
+      browser_ = std::make_unique<RecordingBrowser>();
 
     sceneSource_ = options_.sceneDir ? SceneSource::Directory(*options_.sceneDir) : SceneSource::Embedded();
     displayModes_ = options_.displayModes.empty() ? DefaultDisplayModes(screenWidth_, screenHeight_)

@@ -71,6 +71,11 @@ void Application::Quit() {
 }
 bool Application::quitRequested() { return Engine::Current().quitRequested(); }
 const Settings& Application::settings() { return Engine::Current().GetSettings(); }
+void Application::OpenURL(std::string_view address) {
+  Engine& engine = Engine::Current();
+  const BrowserOutcome outcome = engine.Browser().OpenURL(address);
+  if (!outcome.handedOver) engine.GetLog().Write(LogLevel::Warning, "link not opened: " + outcome.problem);
+}
 
 // --- Screen ---
 int Screen::width() { return Engine::Current().ScreenWidth(); }

@@ -105,6 +105,24 @@ int ReadTimeoutMs(const toml::node& node) {
   return static_cast<int>(ReadInteger(node, 1, 600000));
 }
 
+// A web address of scheme and host (and port): the links add their own paths.
+std::string ReadWebBase(const toml::node& node) {
+  std::string address = ReadText(node);
+  const auto sep = address.find("://");
+  const std::string scheme = sep == std::string::npos ? std::string() : address.substr(0, sep);
+  const std::string host = sep == std::string::npos ? std::string() : address.substr(sep + 3);
+  const bool webScheme = scheme == "https" || scheme == "http";
+  const bool plainHost = !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u > 0x20 && u != 0x7f && c != '/' && c != '?' && c != '#' && c != '\\' && c != '"';
+  });
+  if (!webScheme || !plainHost) {
+    throw Problem{"must be an http or https address of scheme and host only, without a path or a "
+                  "trailing /, e.g. \"https://twitter.com\""};
+  }
+  return address;
+}
+
 std::string ReadSalt(const toml::node& node) {
   std::string salt = ReadText(node);
   // Characters, not bytes: a continuation byte does not start one.
@@ -181,6 +199,7 @@ constexpr Setting Make(std::string_view section, std::string_view name) {
 
 using SP = SecurePrefsSettings;
 using TS = TimeSettings;
+using SS = ShareSettings;
 
 // Every section of the file, including those whose settings come later.
 constexpr std::array<std::string_view, 5> kSections{"secure_prefs", "time", "ads", "share",
@@ -198,6 +217,11 @@ const std::array kSchema{
     Make<&Settings::time, &TS::daytimeHost, ReadHost, ShowText>("time", "daytime_host"),
     Make<&Settings::time, &TS::daytimePort, ReadPort, ShowInt>("time", "daytime_port"),
     Make<&Settings::time, &TS::httpTimeoutMs, ReadTimeoutMs, ShowInt>("time", "http_timeout_ms"),
+    Make<&Settings::share, &SS::storePageBase, ReadWebBase, ShowText>("share", "store_page_base"),
+    Make<&Settings::share, &SS::facebook, ReadWebBase, ShowText>("share", "facebook"),
+    Make<&Settings::share, &SS::googlePlus, ReadWebBase, ShowText>("share", "google_plus"),
+    Make<&Settings::share, &SS::twitter, ReadWebBase, ShowText>("share", "twitter"),
+    Make<&Settings::share, &SS::makerSite, ReadWebBase, ShowText>("share", "maker_site"),
 };
 
 const Setting* FindSetting(std::string_view section, std::string_view name) {
