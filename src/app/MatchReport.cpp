@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/Command.h"
+#include "combat/Controls.h"
 #include "enemies/Zombie.h"
 #include "match/EventManager.h"
 
@@ -94,6 +95,10 @@ MatchReport::~MatchReport() {
 void MatchReport::BeginMatch() {
   startFrame_ = engine_.frameCount();
   startTime_ = engine_.time();
+  const gloam::SceneObject* hands = engine_.Find("Controls");
+  controls_ = hands ? hands->GetComponent<other::Controls>() : nullptr;
+  lastTapCount_ = controls_ ? controls_->countTouch : 0;
+  tapsSinceFall_ = 0;
 }
 
 void MatchReport::AfterStep() {
@@ -111,6 +116,14 @@ void MatchReport::AfterStep() {
     dying_.erase(object);
   }
   killsSeen_ = kills;
+  if (controls_ && controls_->countTouch != lastTapCount_) {
+    ++tapsSinceFall_;
+    if (controls_->countTouch < lastTapCount_) {
+      bossTapsPerFall.push_back(tapsSinceFall_);
+      tapsSinceFall_ = 0;
+    }
+    lastTapCount_ = controls_->countTouch;
+  }
   for (const auto& root : engine_.ActiveScene().roots()) {
     if (!root->activeInHierarchy()) continue;
     if (const auto* z = root->GetComponent<AI::Zombie>(); z && (z->Left || z->Right || z->Down || z->All))

@@ -10,6 +10,10 @@
 
 #include "platform/engine/Engine.h"
 
+namespace other {
+class Controls;
+}
+
 namespace gloamrest::app {
 
 // What a headless match did, gathered from the hub's events and the engine's
@@ -37,6 +41,9 @@ public:
   int skillsUsed = 0;
   int grabsBroken = 0;
   std::vector<double> deathTimes;  // game seconds
+  // Taps each boss fall took, read off the combat input's tap count: it rises
+  // with every counted tap and drops to 0 with the tap that fells the boss.
+  std::vector<int> bossTapsPerFall;
 
   static constexpr std::size_t kEvents = 17;
 
@@ -53,6 +60,9 @@ private:
   int killsSeen_ = 0;
   // Knocked zombies still on the field, with their kind.
   std::unordered_map<const gloam::SceneObject*, std::string> dying_;
+  const other::Controls* controls_ = nullptr;
+  std::int32_t lastTapCount_ = 0;
+  int tapsSinceFall_ = 0;
 };
 
 }  // namespace gloamrest::app

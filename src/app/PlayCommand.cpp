@@ -15,8 +15,10 @@
 #include "app/MatchReport.h"
 #include "app/MenuSession.h"
 #include "economy/Coins.h"
+#include "match/LevelManager.h"
 #include "match/Score.h"
 #include "match/PlayerController.h"
+#include "platform/engine/AudioSource.h"
 
 namespace gloamrest::app {
 namespace {
@@ -45,6 +47,30 @@ const std::map<std::string, const char*> kModeButtons{{"classic", "Canvas/Select
 constexpr float kLoadPatience = 30;
 
 double Rounded(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
+
+// The stored settings as the match took them up, so a run shows what a player saw.
+struct AppliedSettings {
+  std::string energy;
+  bool effects = false;
+  bool shadows = false;
+  int frameRateCap = 0;
+  float masterVolume = 0;
+  float musicVolume = 0;
+};
+
+AppliedSettings ReadAppliedSettings(gloam::Engine& engine) {
+  AppliedSettings a;
+  // A match that never had an energy named plays as Blue.
+  a.energy = other::LevelManager::nameEnergy.value_or("Blue");
+  a.effects = other::LevelManager::effects;
+  a.shadows = other::LevelManager::shadows;
+  a.frameRateCap = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
+  a.masterVolume = engine.MasterVolume();
+  const gloam::SceneObject* music = engine.Find("Music");
+  const auto* source = music ? music->GetComponent<gloam::AudioSource>() : nullptr;
+  a.musicVolume = source ? source->volume : 0;
+  return a;
+}
 
 void RunPlay(const AppContext& context, const PlayOptions& o) {
   if (!(o.seconds > 0) || o.seconds > 24 * 3600)
@@ -99,6 +125,7 @@ void RunPlay(const AppContext& context, const PlayOptions& o) {
   if (score) score->SaveScore();
   const std::int32_t best = score ? score->getBestScore() : 0;
   const std::int32_t coinsEarned = coins ? coins->getCoins() - coinsAtStart : 0;
+  const AppliedSettings applied = ReadAppliedSettings(engine);
   engine.Quit();
 
   if (o.json) {
@@ -125,6 +152,13 @@ void RunPlay(const AppContext& context, const PlayOptions& o) {
     out["spawns"] = report.spawns;
     out["deathTimes"] = nlohmann::ordered_json::array();
     for (double t : report.deathTimes) out["deathTimes"].push_back(Rounded(t));
+    out["bossTapsPerFall"] = report.bossTapsPerFall;
+    out["settings"] = {{"energy", applied.energy},
+                       {"effects", applied.effects},
+                       {"shadows", applied.shadows},
+                       {"frameRateCap", applied.frameRateCap},
+                       {"masterVolume", Rounded(applied.masterVolume)},
+                       {"musicVolume", Rounded(applied.musicVolume)}};
     std::cout << out.dump() << "\n";
     return;
   }
@@ -140,6 +174,14 @@ void RunPlay(const AppContext& context, const PlayOptions& o) {
   std::string spawns;
   for (const auto& [name, count] : report.spawns) spawns += fmt::format("{}{} {}", spawns.empty() ? "" : ", ", count, name);
   std::cout << "Spawned: " << (spawns.empty() ? "nothing" : spawns) << ". Hits taken: " << report.hitsTaken << ".\n";
+  std::string taps;
+  for (int n : report.bossTapsPerFall) taps += fmt::format("{}{}", taps.empty() ? "" : ", ", n);
+  std::cout << fmt::format("Bosses tapped down: {}{}.\n", report.bossTapsPerFall.size(),
+                           taps.empty() ? "" : " (taps each: " + taps + ")");
+  std::cout << fmt::format("Played with energy {}, effects {}, shadows {}, frame-rate cap {}, master volume {:.2f}, "
+                           "music volume {:.2f}.\n",
+                           applied.energy, applied.effects ? "on" : "off", applied.shadows ? "on" : "off",
+                           applied.frameRateCap, applied.masterVolume, applied.musicVolume);
 }
 
 }  // namespace
