@@ -27,9 +27,16 @@ struct TimeSettings {
   int httpTimeoutMs = 5000;
 };
 
+// The ad network's units the two placements show.
+struct AdsSettings {
+  std::string interstitialUnitId = "sandbox-interstitial";
+  std::string rewardedUnitId = "sandbox-rewarded";
+};
+
 struct Settings {
   SecurePrefsSettings securePrefs;
   TimeSettings time;
+  AdsSettings ads;
 };
 
 // A settings file that does not load. The message names the file and the

@@ -14,6 +14,7 @@
 #include "platform/services/DeviceId.h"
 #include "platform/services/MemoryPreferenceStore.h"
 #include "platform/services/MemorySecureStore.h"
+#include "platform/services/SandboxAds.h"
 #include "platform/services/SandboxStore.h"
 #include "platform/services/SettingsFile.h"
 #include "platform/services/SocketNetworkTransport.h"
@@ -88,6 +89,7 @@ Engine::Engine(EngineOptions options)
     network_ = options_.network ? options_.network : std::make_shared<SocketNetworkTransport>();
     secure_ = std::move(options_.secureStore);
     store_ = options_.store ? std::move(options_.store) : std::make_unique<SandboxStore>();
+    ads_ = options_.ads ? std::move(options_.ads) : std::make_unique<SandboxAds>();
 
     sceneSource_ = options_.sceneDir ? SceneSource::Directory(*options_.sceneDir) : SceneSource::Embedded();
     displayModes_ = options_.displayModes.empty() ? DefaultDisplayModes(screenWidth_, screenHeight_)
@@ -150,6 +152,7 @@ void Engine::Step(float realDt) {
   input_.BeginFrame();
   eventSystem_.Process(input_);
   store_->DeliverPending([this](const std::function<void()>& call) { Contain("an in-app store callback", call); });
+  ads_->DeliverPending([this](const std::function<void()>& call) { Contain("an ads callback", call); });
 
   RunStarts();
   physics2D_.Step();

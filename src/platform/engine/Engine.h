@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/AdsSdk.h"
 #include "platform/InAppStore.h"
 #include "platform/NetworkTransport.h"
 #include "platform/PreferenceStore.h"
@@ -54,6 +55,7 @@ struct EngineOptions {
   std::shared_ptr<NetworkTransport> network;  // null: real sockets
   std::unique_ptr<SecureStore> secureStore;   // null: secure.sqlite in the profile dir, else in memory
   std::unique_ptr<InAppStore> store;          // null: the sandbox store
+  std::unique_ptr<AdsSdk> ads;                // null: the sandbox ads
   EngineLog::Sink logSink;  // null: entries are kept in memory only
 
   std::uint32_t seed = 0;
@@ -168,6 +170,7 @@ public:
   // Opened on first use, so that a bad file only fails what needs it; throws StoreError.
   SecureStore& Secure();
   InAppStore& Store() { return *store_; }
+  AdsSdk& Ads() { return *ads_; }
   EngineLog& GetLog() { return log_; }
   std::mt19937& Rng() { return rng_; }
   const std::optional<std::filesystem::path>& ProfileDir() const { return options_.profileDir; }
@@ -240,6 +243,7 @@ private:
   std::shared_ptr<NetworkTransport> network_;
   std::unique_ptr<SecureStore> secure_;
   std::unique_ptr<InAppStore> store_;
+  std::unique_ptr<AdsSdk> ads_;
   EngineLog log_;
   std::mt19937 rng_;
   std::unique_ptr<SceneSource> sceneSource_;
