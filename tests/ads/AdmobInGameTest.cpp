@@ -115,3 +115,30 @@ TEST_F(AdmobInGameSlowLoad, AThirdDeathWithoutALoadedAdStartsANewCountOfThree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdmobInGameScenes, EveryArenaCountsDeathsForTheInterstitial) {
+  for (const char* scene : {"game", "wintergame", "watergame"}) {
+    SCOPED_TRACE(scene);
+    auto sandbox = std::make_unique<gloam::SandboxAds>();
+    gloam::SandboxAds& ads = *sandbox;
+    gloam::EngineOptions options;
+    options.ads = std::move(sandbox);
+    gloam::Engine engine{std::move(options)};
+    engine.LoadScene(scene);
+    ASSERT_NE(engine.Find("Ads"), nullptr);
+    ASSERT_NE(engine.Find("Ads")->GetComponent<ads::admobInGame>(), nullptr);
+    engine.Step(1.0f / 60);
+    engine.Step(1.0f / 60);
+    for (int death = 1; death <= 3; ++death) {
+      AI::PlayerController::isDead = false;
+      other::EventManager::Death();
+    }
+    ASSERT_EQ(ads.shows().size(), 1u);
+    EXPECT_EQ(ads.shows()[0].adUnitId, gloam::Settings{}.ads.interstitialUnitId);
+    AI::PlayerController::isDead = false;
+  }
+}
+
+}  // namespace
