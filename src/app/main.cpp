@@ -8,6 +8,7 @@
 #include "app/Command.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/RouletteCommand.h"
 #include "app/TimeCommand.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   AddPlayCommand(app, context);
   AddPrefsCommand(app, context);
   AddTimeCommand(app, context);
+  AddRouletteCommand(app, context);
 
   try {
     app.parse(argc, argv);
