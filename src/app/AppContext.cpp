@@ -21,7 +21,10 @@ gloam::EngineOptions AppContext::MakeEngineOptions() const {
   options.profileDir = ProfileDir();
   if (!settingsFile.empty()) options.settingsFile = settingsFile;
   if (!sceneDir.empty()) options.sceneDir = sceneDir;
-  options.logSink = [](const gloam::LogEntry& e) {
+  // The game's plain log lines are chatter to a command's user; warnings and
+  // errors always show.
+  options.logSink = [verbose = verbose](const gloam::LogEntry& e) {
+    if (e.level == gloam::LogLevel::Info && !verbose) return;
     const char* level = e.level == gloam::LogLevel::Error ? "error" : e.level == gloam::LogLevel::Warning ? "warning" : "log";
     std::cerr << "[" << level << "] " << e.text << "\n";
   };

@@ -13,6 +13,7 @@ struct AppContext {
   std::string profileDir;    // empty: the default profile dir
   std::string settingsFile;  // empty: settings.toml in the profile dir, if any
   std::string sceneDir;      // empty: the built-in scenes
+  bool verbose = false;      // also print the game's plain log lines, not only warnings and errors
 
   std::filesystem::path ProfileDir() const;
   gloam::EngineOptions MakeEngineOptions() const;

@@ -5,10 +5,14 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AppContext.h"
+#include "app/BackupCommand.h"
 #include "app/Command.h"
+#include "app/EnergyCommand.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/RouletteCommand.h"
+#include "app/SettingsCommand.h"
+#include "app/ShopCommand.h"
 #include "app/TimeCommand.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
@@ -23,10 +27,15 @@ int main(int argc, char** argv) {
   app.add_option("--profile", context.profileDir, "Profile directory (default: $XDG_DATA_HOME/gloamrest)");
   app.add_option("--settings", context.settingsFile, "Settings file to read instead of the profile's settings.toml");
   app.add_option("--scenes", context.sceneDir, "Scene data directory with build.json (default: the built-in scenes)");
+  app.add_flag("-v,--verbose", context.verbose, "Also print the game's own log lines (warnings and errors always show)");
 
   AddPlayCommand(app, context);
   AddPrefsCommand(app, context);
+  AddSettingsCommand(app, context);
   AddTimeCommand(app, context);
+  AddShopCommand(app, context);
+  AddEnergyCommand(app, context);
+  AddBackupCommand(app, context);
   AddRouletteCommand(app, context);
 
   try {

@@ -5,12 +5,14 @@
 namespace {
 
 constexpr std::size_t kSelectionStart = 4;
+// Three flags, ".", at least one digit of the selection.
+constexpr std::size_t kShortestRecord = 5;
 constexpr int kFlagCount = 3;
 
 }  // namespace
 
 EnergyRecord EnergyRecord::FromStored(std::string_view text) {
-  if (text.size() < kSelectionStart) return EnergyRecord{};
+  if (text.size() < kShortestRecord) return EnergyRecord{};
   return EnergyRecord(std::string(text));
 }
 

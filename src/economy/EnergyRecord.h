@@ -18,11 +18,11 @@ public:
   // The record an absent entry means: Blue owned and selected.
   EnergyRecord() = default;
 
-  // Readers take the text from index 4 on, which a text shorter than four
-  // characters (e.g. an unreadable entry read as "") does not have: such a
-  // text reads as the default rather than as an out-of-range read. A text of
-  // four or more characters is kept exactly, so the readers' exact compares
-  // see what is stored.
+  // Readers take the selection from index 4 on, which a text shorter than
+  // five characters (e.g. an unreadable entry read as "") does not hold: such
+  // a text reads as the default everywhere rather than as an out-of-range
+  // read. A text of five or more characters is kept exactly, so the readers'
+  // exact compares see what is stored.
   static EnergyRecord FromStored(std::string_view text);
 
   // Flag `index` (0 Blue, 1 Red, 2 Black) is '1'. Any index past the flags

@@ -11,8 +11,6 @@ namespace GUIScripts {
 namespace {
 
 constexpr std::size_t kEnergyCount = 3;
-// Three flags, ".", at least one digit.
-constexpr std::size_t kShortestRecord = 5;
 
 }  // namespace
 
@@ -21,11 +19,11 @@ void EquipmentPanel::OnEnable() { RestoreEquipment(); }
 void EquipmentPanel::RestoreEquipment() {
   const std::string stored =
       SecurePrefs::HasKey(keys::Energy) ? SecurePrefs::GetString(keys::Energy) : std::string(EnergyRecord::Default);
-  // A record too short to hold a selection (an unreadable entry reads as "")
-  // means nothing was bought: the default. A longer one keeps its flags, and a
-  // selection that names no energy shows Blue, which is always owned, so a
-  // broken index neither reads out of range nor throws away bought energies.
-  const EnergyRecord record = stored.size() < kShortestRecord ? EnergyRecord{} : EnergyRecord::FromStored(stored);
+  // A record too short to hold a selection reads as the default. A longer one
+  // keeps its flags, and a selection that names no energy shows Blue, which is
+  // always owned, so a broken index neither reads out of range nor throws away
+  // bought energies.
+  const EnergyRecord record = EnergyRecord::FromStored(stored);
   avaliableEnergy = record.ToString();
   stateEnergy = record.SelectedIndex().value_or(EnergyRecord::Blue);
   ChangeImageEnergy();

@@ -1,5 +1,6 @@
 #include "roulettes/Item.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -26,6 +27,15 @@ void Item::Update() {
   cachedTransform().Translate({-Roulette::speed * kUnitsPerSpeed * gloam::Time::deltaTime(), 0, 0}, gloam::Space::Self);
 }
 
-void Item::RecycleThis() { gloam::ObjectPool::RecycleObject(&gameObject()); }
+// A clone still on the strip goes back to the pool; one already parked there
+// is not handed out any more, so it is destroyed, as the pool does with
+// whatever it did not hand out. The pool makes new clones when it runs short.
+void Item::RecycleThis() {
+  gloam::Engine& engine = gloam::Engine::Current();
+  if (engine.Pool().IsParked(&gameObject()))
+    engine.Destroy(&gameObject());
+  else
+    gloam::ObjectPool::RecycleObject(&gameObject());
+}
 
 GLOAM_REGISTER_COMPONENT(Item, "Item");

@@ -187,4 +187,10 @@ TEST_F(Cli, HelpListsTheCommands) {
   EXPECT_EQ(Gloamrest("prefs set --help").exitCode, 0);
 }
 
+TEST_F(Cli, TheGamesPlainLogLinesShowOnlyWhenAskedFor) {
+  // The shop's store initialisation logs a plain line in the menu.
+  EXPECT_THAT(Gloamrest("shop show").output, Not(HasSubstr("OnInitialized")));
+  EXPECT_THAT(Gloamrest("--verbose shop show").output, HasSubstr("[log] OnInitialized: PASS"));
+}
+
 }  // namespace

@@ -183,3 +183,28 @@ TEST_F(RouletteCommand, TheWheelPrizeIsTheSegmentItStoppedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+class BuiltInMenuRoulette : public gloamrest::testing::Cli {
+protected:
+  UdpPeer ntp{[](const std::string&) { return NtpReply(kSeconds2024, 0); }};
+};
+
+TEST_F(BuiltInMenuRoulette, TheShopPaysThePrizeOfTheBuiltInStrip) {
+  gloam::testing::WriteFile(profile / "settings.toml",
+                            fmt::format("[time]\nntp_servers = [\"127.0.0.1\"]\nntp_port = {}\n"
+                                        "http_host = \"127.0.0.1\"\nhttp_port = {}\n",
+                                        ntp.port(), ClosedPort()));
+  const auto run = Gloamrest("roulette spin --json");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const auto j = JsonOf(run.output);
+  EXPECT_EQ(j["spun"], true);
+  EXPECT_THAT(j["prize"].get<std::string>(), ::testing::StartsWith("Image"));
+  EXPECT_FALSE(j["paid"].empty()) << "every prize of the strip pays coins or stock";
+  const auto wheel = Gloamrest("wheel spin --json");
+  ASSERT_EQ(wheel.exitCode, 0) << wheel.output;
+  EXPECT_EQ(JsonOf(wheel.output)["spun"], true);
+}
+
+}  // namespace

@@ -41,10 +41,10 @@ TEST(EnergyRecord, ReadsFlagsAndSelectionAsStored) {
       {"110.-1", "110.-1", {true, true, false}, "-1", std::nullopt},
       {"110. 1", "110. 1", {true, true, false}, " 1", std::nullopt},
       {"110.3", "110.3", {true, true, false}, "3", std::nullopt},
-      // Four characters: the remainder exists and is empty.
-      {"110.", "110.", {true, true, false}, "", std::nullopt},
-      // Too short to have a remainder (an unreadable entry reads as ""):
-      // read as the absent record.
+      // Shorter than five characters, so no selection digit (an unreadable
+      // entry reads as ""): read as the absent record, flags and all.
+      {"110.", "100.0", {true, false, false}, "0", 0},
+      {"1111", "100.0", {true, false, false}, "0", 0},
       {"", "100.0", {true, false, false}, "0", 0},
       {"1", "100.0", {true, false, false}, "0", 0},
       {"111", "100.0", {true, false, false}, "0", 0},
@@ -93,7 +93,7 @@ TEST(EnergyRecord, SelectingKeepsTheFirstFourCharacters) {
   for (const Case& c : {Case{"110.0", EnergyRecord::Red, "110.1"},
                         Case{"111.1", EnergyRecord::Black, "111.2"},
                         Case{"110.12", EnergyRecord::Blue, "110.0"},
-                        Case{"110.", EnergyRecord::Red, "110.1"}}) {
+                        Case{"110.", EnergyRecord::Red, "100.1"}}) {
     SCOPED_TRACE(std::string(c.before) + " select " + std::to_string(c.index));
     const EnergyRecord after = EnergyRecord::FromStored(c.before).WithSelected(c.index);
     EXPECT_EQ(after.ToString(), c.after);

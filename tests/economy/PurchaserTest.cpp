@@ -286,7 +286,7 @@ TEST_F(PurchaserTest, AnEnergyPurchaseWritesBackTheSelectionTheShopLoaded) {
 }
 
 TEST_F(PurchaserTest, AnUnreadableOrCutEnergyRecordCountsAsOnlyBlue) {
-  for (const char* stored : {"", "1"}) {
+  for (const char* stored : {"", "1", "111."}) {
     SCOPED_TRACE(stored);
     Put({.coins = 600});
     SecurePrefs::SetString(keys::Energy, stored);

@@ -109,8 +109,11 @@ TEST_F(iCloudTest, ABackupHoldsTheSevenStoredValuesAndNotTheCoins) {
             R"({"score":"1500","countZombie":"321","energy":"110.1","hands":"3","shields":"4","spears":"5","saveme":"6"})");
 }
 
-TEST_F(iCloudTest, AnUnreadableEnergyRecordIsBackedUpAsWhatItsReadersSee) {
+TEST_F(iCloudTest, AnUnreadableOrCutEnergyRecordIsBackedUpAsWhatItsReadersSee) {
   gloam::Prefs::SetString(SecurePrefs::HashedName(keys::Energy), "not encrypted");
+  Backup().Save();
+  EXPECT_NE(Record().find(R"("energy":"100.0")"), std::string::npos) << Record();
+  SecurePrefs::SetString(keys::Energy, "111.");
   Backup().Save();
   EXPECT_NE(Record().find(R"("energy":"100.0")"), std::string::npos) << Record();
 }
@@ -181,6 +184,7 @@ TEST_F(iCloudTest, ARecordThatCannotBeAppliedWholeWritesNothingAndDoesNotReload)
       {"the last number bad", R"({"score":"5","countZombie":"x","energy":"110.0",)" + tail, Refusal::BadNumber},
       {"energy empty", record("5", "", "1"), Refusal::BadEnergy},
       {"energy cut short", record("5", "11", "1"), Refusal::BadEnergy},
+      {"energy without a selection", record("5", "111.", "1"), Refusal::BadEnergy},
   };
   StoreProgress(1600, 400, "111.2", 10, 11, 12, 13);
   const std::string before = Everything();

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Black whatever the flags", "game", {.energy = "xyz?2"}, {0, Level::Forest, true, false, "Black"}},
         Case{"Blue selected", "game", {.energy = "111.0"}, {0, Level::Forest, true, false, "Blue"}},
         Case{"more after the index", "game", {.energy = "111.12"}, {0, Level::Forest, true, false, kEarlierEnergy}},
-        Case{"exactly four characters", "game", {.energy = "111."}, {0, Level::Forest, true, false, kEarlierEnergy}},
+        Case{"four characters read as the default", "game", {.energy = "111."}, {0, Level::Forest, true, false, "Blue"}},
         Case{"index out of range", "game", {.energy = "111.3"}, {0, Level::Forest, true, false, kEarlierEnergy}},
         Case{"too short reads as the default", "game", {.energy = "11"}, {0, Level::Forest, true, false, "Blue"}},
         Case{"unreadable reads as the default", "game", {.tamperedEnergy = true},

@@ -306,31 +306,51 @@ TEST_F(RouletteTest, TheStripRunsGaplessFromStartToEndOnAFewPooledClonesAndTheIt
   EXPECT_TRUE(engine.GetLog().Contains("Winner item is: " + winner));
 }
 
-TEST_F(RouletteTest, RecycleAllItemsEmptiesTheStripAndTheNextSpinStartsFromOneItem) {
+TEST_F(RouletteTest, RecycleAllItemsParksTheStripDestroysWhatWasParkedAndTheNextSpinStartsFromOneItem) {
   Roulette& roulette =
       Load(kAllPrizes, R"("Win": [{"target": "Panel/Window", "component": "Roulette", "method": "ShowWinnerItem"}],)");
   roulette.Play();
   SpinToTheEnd(roulette, 1.0f / 60);
   engine.Step(1.0f / 60);
   ASSERT_GT(StripItems().size(), 3u);
-  const std::size_t subscribed = Roulette::RecycleItemsEvent.size();
-  EXPECT_GT(subscribed, 3u) << "every clone listens";
+  // The clones that reached the end point wait in the pool.
+  std::vector<SceneObject*> parkedBefore;
+  const SceneObject* start = engine.Find("Panel/Start");
+  for (std::size_t i = 0; i < start->childCount(); ++i)
+    if (engine.Pool().IsParked(start->GetChild(i))) parkedBefore.push_back(start->GetChild(i));
+  ASSERT_FALSE(parkedBefore.empty()) << "a spin sends items past the end point";
+  const std::vector<SceneObject*> onTheStrip = StripItems();
+  EXPECT_GT(Roulette::RecycleItemsEvent.size(), onTheStrip.size()) << "parked clones stay subscribed";
 
+  // The item recycled on the start point leaves it, which adds the next one:
+  // possibly a parked clone handed out again before its turn in the event.
+  std::vector<SceneObject*> respawned;
+  engine.SetSpawnObserver([&](const gloam::Template&, SceneObject& clone) { respawned.push_back(&clone); });
   roulette.RecycleAllItems();
+  engine.SetSpawnObserver(nullptr);
   EXPECT_TRUE(StripItems().empty());
+  for (SceneObject* item : onTheStrip) EXPECT_TRUE(engine.Pool().IsParked(item)) << item->name();
+  for (SceneObject* item : parkedBefore) {
+    if (std::find(respawned.begin(), respawned.end(), item) != respawned.end()) continue;
+    EXPECT_TRUE(item->IsDestroyed()) << "told to recycle while parked";
+  }
   EXPECT_EQ(engine.Find("Panel/Window")->childCount(), 1u);
   EXPECT_FALSE(engine.Find("Panel/Window")->GetChild(0)->activeSelf()) << "the prize copy goes back too";
   for (const std::string& name : kPrizes)
     EXPECT_EQ(engine.Pool().CountSpawned(*engine.ActiveScene().FindTemplate(name)), 0u) << name;
-  EXPECT_EQ(Roulette::RecycleItemsEvent.size(), subscribed) << "parked clones stay subscribed";
 
   // The start point's exit for the item recycled on it added one more, which
   // the pool's pass over the strip's templates took back as well.
   engine.RunFor(1);
   EXPECT_TRUE(StripItems().empty());
-  roulette.RecycleAllItems();  // again, with everything parked: harmless
+  roulette.RecycleAllItems();  // again, with everything parked: all of it goes
+  std::size_t parked = 0;
+  for (const SceneObject* holder : {start, static_cast<const SceneObject*>(engine.Find("Panel/Window"))})
+    for (std::size_t i = 0; i < holder->childCount(); ++i) parked += engine.Pool().IsParked(holder->GetChild(i)) ? 1 : 0;
+  EXPECT_EQ(parked, 0u);
+  EXPECT_EQ(Roulette::RecycleItemsEvent.size(), 0u) << "destroyed clones unsubscribe";
   roulette.Play();
-  EXPECT_EQ(StripItems().size(), 1u);
+  EXPECT_EQ(StripItems().size(), 1u) << "the pool makes a new clone when it runs short";
   SpinToTheEnd(roulette, 1.0f / 60);
 }
 

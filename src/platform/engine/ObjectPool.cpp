@@ -66,6 +66,10 @@ void ObjectPool::RecycleAll(const Template& prefab) {
   for (SceneObject* clone : clones) Recycle(clone);
 }
 
+bool ObjectPool::IsParked(const SceneObject* object) const {
+  return object && object->pooled_ && object->parked_ && !object->IsDestroyed();
+}
+
 std::size_t ObjectPool::CountParked(const Template& prefab) const {
   auto it = entries_.find(&prefab);
   return it == entries_.end() ? 0 : it->second.parked.size();

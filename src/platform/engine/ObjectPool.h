@@ -24,6 +24,8 @@ public:
   void Recycle(SceneObject* object);
   void RecycleAll(const Template& prefab);
 
+  // A clone of this pool that is parked, waiting for its next spawn.
+  bool IsParked(const SceneObject* object) const;
   std::size_t CountParked(const Template& prefab) const;
   std::size_t CountSpawned(const Template& prefab) const;
   // Forgets every clone (their scene is unloading).

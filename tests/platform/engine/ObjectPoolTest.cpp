@@ -79,6 +79,19 @@ TEST_F(ObjectPoolTest, RecycleAllParksEveryCloneAndForeignObjectsAreDestroyed) {
   pool.Recycle(nullptr);  // harmless
 }
 
+TEST_F(ObjectPoolTest, IsParkedHoldsOnlyForItsOwnRecycledClones) {
+  gloam::SceneObject* a = pool.Spawn(*zombie, {}, {});
+  EXPECT_FALSE(pool.IsParked(a));
+  pool.Recycle(a);
+  EXPECT_TRUE(pool.IsParked(a));
+  EXPECT_EQ(pool.Spawn(*zombie, {}, {}), a);
+  EXPECT_FALSE(pool.IsParked(a)) << "handed out again";
+  gloam::SceneObject& foreign = engine.CreateObject("NotPooled");
+  foreign.SetActive(false);
+  EXPECT_FALSE(pool.IsParked(&foreign));
+  EXPECT_FALSE(pool.IsParked(nullptr));
+}
+
 TEST_F(ObjectPoolTest, SpawnUnderAParent) {
   gloam::SceneObject& window = engine.CreateObject("Window");
   window.transform().SetPosition({0, 10, 0});
