@@ -11,6 +11,7 @@
 #include "app/EnergyCommand.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/RouletteCommand.h"
 #include "app/SettingsCommand.h"
 #include "app/ShareCommand.h"
 #include "app/ShopCommand.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   AddBackupCommand(app, context);
   AddAchievementsCommand(app, context);
   AddShareCommand(app, context);
+  AddRouletteCommand(app, context);
 
   try {
     app.parse(argc, argv);

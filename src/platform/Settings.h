@@ -36,10 +36,17 @@ struct ShareSettings {
   std::string makerSite = "https://tallowmere.com";
 };
 
+// The ad network's units the two placements show.
+struct AdsSettings {
+  std::string interstitialUnitId = "sandbox-interstitial";
+  std::string rewardedUnitId = "sandbox-rewarded";
+};
+
 struct Settings {
   SecurePrefsSettings securePrefs;
   TimeSettings time;
   ShareSettings share;
+  AdsSettings ads;
 };
 
 // A settings file that does not load. The message names the file and the

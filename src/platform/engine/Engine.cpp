@@ -16,6 +16,7 @@
 #include "platform/services/MemoryPreferenceStore.h"
 #include "platform/services/MemorySecureStore.h"
 #include "platform/services/RecordingBrowser.h"
+#include "platform/services/SandboxAds.h"
 #include "platform/services/SandboxStore.h"
 #include "platform/services/SettingsFile.h"
 #include "platform/services/SocketNetworkTransport.h"
@@ -97,6 +98,7 @@ Engine::Engine(EngineOptions options)
       browser_ = std::make_unique<DesktopBrowser>();
     else
       browser_ = std::make_unique<RecordingBrowser>();
+    ads_ = options_.ads ? std::move(options_.ads) : std::make_unique<SandboxAds>();
 
     sceneSource_ = options_.sceneDir ? SceneSource::Directory(*options_.sceneDir) : SceneSource::Embedded();
     displayModes_ = options_.displayModes.empty() ? DefaultDisplayModes(screenWidth_, screenHeight_)
@@ -159,6 +161,7 @@ void Engine::Step(float realDt) {
   input_.BeginFrame();
   eventSystem_.Process(input_);
   store_->DeliverPending([this](const std::function<void()>& call) { Contain("an in-app store callback", call); });
+  ads_->DeliverPending([this](const std::function<void()>& call) { Contain("an ads callback", call); });
 
   RunStarts();
   physics2D_.Step();

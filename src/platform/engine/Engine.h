@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Browser.h"
+#include "platform/AdsSdk.h"
 #include "platform/InAppStore.h"
 #include "platform/NetworkTransport.h"
 #include "platform/PreferenceStore.h"
@@ -57,6 +58,7 @@ struct EngineOptions {
   std::unique_ptr<InAppStore> store;          // null: the sandbox store
   // null: the desktop's opener with a profile dir, else one that only records.
   std::unique_ptr<gloam::Browser> browser;
+  std::unique_ptr<AdsSdk> ads;                // null: the sandbox ads
   EngineLog::Sink logSink;  // null: entries are kept in memory only
 
   std::uint32_t seed = 0;
@@ -172,6 +174,7 @@ public:
   SecureStore& Secure();
   InAppStore& Store() { return *store_; }
   gloam::Browser& Browser() { return *browser_; }
+  AdsSdk& Ads() { return *ads_; }
   EngineLog& GetLog() { return log_; }
   std::mt19937& Rng() { return rng_; }
   const std::optional<std::filesystem::path>& ProfileDir() const { return options_.profileDir; }
@@ -245,6 +248,7 @@ private:
   std::unique_ptr<SecureStore> secure_;
   std::unique_ptr<InAppStore> store_;
   std::unique_ptr<gloam::Browser> browser_;
+  std::unique_ptr<AdsSdk> ads_;
   EngineLog log_;
   std::mt19937 rng_;
   std::unique_ptr<SceneSource> sceneSource_;

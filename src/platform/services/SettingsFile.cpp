@@ -134,6 +134,16 @@ std::string ReadSalt(const toml::node& node) {
   }
   return salt;
 }
+// An ad network's unit identifier, e.g. "ca-app-pub-0000000000000000/0000000000".
+std::string ReadUnitId(const toml::node& node) {
+  std::string id = ReadText(node);
+  const bool bad = id.empty() || std::any_of(id.begin(), id.end(), [](char c) {
+                     const auto u = static_cast<unsigned char>(c);
+                     return u <= 0x20 || u == 0x7f;
+                   });
+  if (bad) throw Problem{"must be an ad unit identifier, without spaces"};
+  return id;
+}
 
 std::array<std::uint8_t, 8> ReadHexBytes(const toml::node& node) {
   const std::string text = ReadText(node);
@@ -200,6 +210,7 @@ constexpr Setting Make(std::string_view section, std::string_view name) {
 using SP = SecurePrefsSettings;
 using TS = TimeSettings;
 using SS = ShareSettings;
+using AS = AdsSettings;
 
 // Every section of the file, including those whose settings come later.
 constexpr std::array<std::string_view, 5> kSections{"secure_prefs", "time", "ads", "share",
@@ -222,6 +233,8 @@ const std::array kSchema{
     Make<&Settings::share, &SS::googlePlus, ReadWebBase, ShowText>("share", "google_plus"),
     Make<&Settings::share, &SS::twitter, ReadWebBase, ShowText>("share", "twitter"),
     Make<&Settings::share, &SS::makerSite, ReadWebBase, ShowText>("share", "maker_site"),
+    Make<&Settings::ads, &AS::interstitialUnitId, ReadUnitId, ShowText>("ads", "interstitial_unit_id"),
+    Make<&Settings::ads, &AS::rewardedUnitId, ReadUnitId, ShowText>("ads", "rewarded_unit_id"),
 };
 
 const Setting* FindSetting(std::string_view section, std::string_view name) {

@@ -49,6 +49,9 @@ daytime_port = 1313
 http_timeout_ms = 250
 
 [ads]
+interstitial_unit_id = "ca-app-pub-1/2"
+rewarded_unit_id = "ca-app-pub-1/3"
+
 [share]
 [store]
 )");
@@ -64,6 +67,8 @@ http_timeout_ms = 250
   EXPECT_EQ(s.time.daytimeHost, "::1");
   EXPECT_EQ(s.time.daytimePort, 1313);
   EXPECT_EQ(s.time.httpTimeoutMs, 250);
+  EXPECT_EQ(s.ads.interstitialUnitId, "ca-app-pub-1/2");
+  EXPECT_EQ(s.ads.rewardedUnitId, "ca-app-pub-1/3");
 }
 
 TEST_F(SettingsFileTest, UnnamedSettingsKeepTheBaseValues) {
@@ -114,7 +119,10 @@ TEST_F(SettingsFileTest, BadFilesNameTheFileThePlaceAndTheSetting) {
       {"[time]\ndaytime_host = 13\n", {"time.daytime_host", "text"}},
       {"[time]\nntp_prot = 123\n", {"unknown setting `time.ntp_prot`", "ntp_port"}},
       {"[time.extra]\nx = 1\n", {"unknown setting `time.extra`", "the settings of [time]"}},
-      {"[ads]\nunit = \"x\"\n", {"unknown setting `ads.unit`", "[ads] has no settings yet"}},
+      {"[ads]\nunit = \"x\"\n", {"unknown setting `ads.unit`", "the settings of [ads] are interstitial_unit_id"}},
+      {"[ads]\nrewarded_unit_id = \"\"\n", {"ads.rewarded_unit_id", "ad unit identifier"}},
+      {"[ads]\ninterstitial_unit_id = \"a b\"\n", {"ads.interstitial_unit_id", "without spaces"}},
+      {"[ads]\ninterstitial_unit_id = 7\n", {"ads.interstitial_unit_id", "text"}},
       {"[timing]\n", {"unknown section [timing]", "[secure_prefs], [time], [ads], [share], [store]"}},
       {"salt = \"abcdefgh\"\n", {"unknown setting `salt` outside any section", "[secure_prefs]"}},
       {"time = 5\n", {"`time` must be a section", "[time]"}},
@@ -162,6 +170,7 @@ TEST_F(SettingsFileTest, DescribedSettingsReadBackAsTheSameSettings) {
   custom.securePrefs.key = {0xde, 0xad, 0xbe, 0xef, 0x00, 0x01, 0x02, 0x03};
   custom.time.ntpServers = {"a.example", "b.example"};
   custom.time.httpTimeoutMs = 99;
+  custom.ads.rewardedUnitId = "ca-app-pub-9/\"8\"";
 
   const auto described = DescribeSettings(custom);
   ASSERT_FALSE(described.empty());
@@ -181,6 +190,8 @@ TEST_F(SettingsFileTest, DescribedSettingsReadBackAsTheSameSettings) {
   EXPECT_EQ(back.time.ntpPort, custom.time.ntpPort);
   EXPECT_EQ(back.time.httpHost, custom.time.httpHost);
   EXPECT_EQ(back.time.httpTimeoutMs, 99);
+  EXPECT_EQ(back.ads.rewardedUnitId, custom.ads.rewardedUnitId);
+  EXPECT_EQ(back.ads.interstitialUnitId, custom.ads.interstitialUnitId);
 }
 
 TEST_F(SettingsFileTest, SetSettingInFileWritesOneSettingAndKeepsTheOthers) {

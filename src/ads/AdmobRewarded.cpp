@@ -1,0 +1,39 @@
+#include "ads/AdmobRewarded.h"
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/scenedata/Registration.h"
+#include "roulettes/RouletteManager.h"
+
+void AdmobRewarded::Start() { Init(); }
+
+// A notice still queued for the ad must not reach a component that is gone.
+void AdmobRewarded::OnDestroy() { rewardedAd.reset(); }
+
+void AdmobRewarded::Init() {
+  rewardedAd = gloam::Engine::Current().Ads().MakeRewarded(gloam::Application::settings().ads.rewardedUnitId);
+  rewardedAd->LoadAd(gloam::AdRequest{});
+  rewardedAd->OnUserEarnedReward(
+      [this](gloam::RewardedAd& sender, const gloam::Reward& reward) { HandleUserEarnedReward(sender, reward); });
+}
+
+void AdmobRewarded::ShowRewardedAd() {
+  if (rewardedAd && rewardedAd->IsLoaded()) rewardedAd->Show();
+}
+
+void AdmobRewarded::HandleUserEarnedReward(gloam::RewardedAd& /*sender*/, const gloam::Reward& /*reward*/) {
+  gloam::Log::Error("rewarded");
+  if (rouletteManager) rouletteManager->AdFinished();
+}
+
+void AdmobRewarded::Reflect(gloam::TypeBuilder<AdmobRewarded>& t) {
+  t.Field("rouletteManager", &AdmobRewarded::rouletteManager)
+      .Method("Init", &AdmobRewarded::Init)
+      .Method("ShowRewardedAd", &AdmobRewarded::ShowRewardedAd)
+      .Check([](const AdmobRewarded& a) -> std::string {
+        return a.rouletteManager ? "" : "rouletteManager: needs the menu's RouletteManager, which the reward arms";
+      });
+}
+
+GLOAM_REGISTER_COMPONENT(AdmobRewarded, "AdmobRewarded");
