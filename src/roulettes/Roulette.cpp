@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/RunningFlag.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/scenedata/Registration.h"
@@ -22,15 +23,7 @@ constexpr int kRareOdds = 25;      // a drawn Rare set keeps its place
 constexpr int kRareHit = 1;        // one time in 25
 constexpr float kStopTest = 1.0f;  // seconds between the tests for a stopped strip
 
-// Set while a routine frame lives: it goes down however the routine ends,
-// including when deactivation ends it mid-wait.
-struct RunningFlag {
-  bool& flag;
-  explicit RunningFlag(bool& f) : flag(f) { flag = true; }
-  ~RunningFlag() { flag = false; }
-  RunningFlag(const RunningFlag&) = delete;
-  RunningFlag& operator=(const RunningFlag&) = delete;
-};
+using gloam::RunningFlag;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "roulettes/RouletteRoulette.h"
 
 #include "platform/engine/Random.h"
+#include "platform/engine/RunningFlag.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/scenedata/Registration.h"
@@ -18,15 +19,7 @@ constexpr float kTopSpeed = 7.0f;
 constexpr float kSpeedUp = 3.0f;  // per second of game time
 constexpr float kSlowDown = 2.0f;
 
-// Set while a routine frame lives: it goes down however the routine ends,
-// including when deactivation ends it mid-wait.
-struct RunningFlag {
-  bool& flag;
-  explicit RunningFlag(bool& f) : flag(f) { flag = true; }
-  ~RunningFlag() { flag = false; }
-  RunningFlag(const RunningFlag&) = delete;
-  RunningFlag& operator=(const RunningFlag&) = delete;
-};
+using gloam::RunningFlag;
 
 }  // namespace
 

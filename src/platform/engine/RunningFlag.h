@@ -1,0 +1,15 @@
+#pragma once
+
+namespace gloam {
+
+// Set while a routine frame lives: it goes down however the routine ends,
+// including when deactivation ends it mid-wait.
+struct RunningFlag {
+  bool& flag;
+  explicit RunningFlag(bool& f) : flag(f) { flag = true; }
+  ~RunningFlag() { flag = false; }
+  RunningFlag(const RunningFlag&) = delete;
+  RunningFlag& operator=(const RunningFlag&) = delete;
+};
+
+}  // namespace gloam
