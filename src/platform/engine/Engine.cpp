@@ -148,7 +148,13 @@ SecureStore& Engine::Secure() {
 
 // --- frames --------------------------------------------------------------
 
-float Engine::FrameInterval() const { return 1.0f / static_cast<float>(targetFrameRate_ > 0 ? targetFrameRate_ : 60); }
+float Engine::FrameInterval() const {
+  // No display refreshes faster; a stored cap of billions would otherwise make
+  // RunFor step for ever.
+  constexpr int kFastestFrameRate = 1000;
+  const int rate = targetFrameRate_ > 0 ? std::min(targetFrameRate_, kFastestFrameRate) : 60;
+  return 1.0f / static_cast<float>(rate);
+}
 
 void Engine::Step(float realDt) {
   if (!(realDt >= 0)) realDt = 0;

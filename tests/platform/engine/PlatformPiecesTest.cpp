@@ -208,6 +208,9 @@ TEST_F(PlatformPieces, ScreenAndFrameRate) {
   engine.SetTargetFrameRate(0);  // the platform default
   engine.RunFor(1.0f);
   EXPECT_EQ(engine.frameCount(), 90u);
+  engine.SetTargetFrameRate(2'000'000'000);  // a stored cap no display reaches
+  engine.RunFor(0.01f);
+  EXPECT_EQ(engine.frameCount(), 100u) << "stepped at the fastest refresh, 1000 a second";
 }
 
 }  // namespace
