@@ -25,17 +25,17 @@ std::vector<Animator::Change> Animator::changes() const {
   return ordered;
 }
 
-const std::string& Animator::Intern(std::map<std::string, bool, std::less<>>& table, std::string_view name,
-                                    bool value) {
-  auto it = table.find(name);
-  if (it == table.end()) return table.emplace(std::string(name), value).first->first;
-  it->second = value;
-  return it->first;
+const std::string& Animator::Intern(Parameters& table, std::string_view name, bool value) {
+  if (Parameter* found = Find(table, name)) {
+    found->value = value;
+    return found->name;
+  }
+  return table.emplace_back(Parameter{std::string(name), value}).name;
 }
 
 void Animator::SetTrigger(std::string_view name) {
   const std::string& key = Intern(triggers_, name, true);
-  if (state_ != key) state_ = key;
+  state_ = &key;
   Record(Change::Kind::SetTrigger, key, true);
 }
 
@@ -44,8 +44,8 @@ void Animator::ResetTrigger(std::string_view name) {
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
-  auto it = triggers_.find(name);
-  return it != triggers_.end() && it->second;
+  const Parameter* p = Find(triggers_, name);
+  return p && p->value;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
@@ -53,13 +53,13 @@ void Animator::SetBool(std::string_view name, bool value) {
 }
 
 bool Animator::GetBool(std::string_view name) const {
-  auto it = bools_.find(name);
-  return it != bools_.end() && it->second;
+  const Parameter* p = Find(bools_, name);
+  return p && p->value;
 }
 
 void Animator::Rebind() {
-  for (auto& [name, set] : triggers_) set = false;
-  state_.clear();
+  for (Parameter& p : triggers_) p.value = false;
+  state_ = nullptr;
 }
 
 }  // namespace gloam

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-#include <map>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/scenedata/Reflection.h"
@@ -34,7 +34,7 @@ public:
   bool GetBool(std::string_view name) const;
 
   // The state the latest trigger led to, or the default state.
-  const std::string& currentState() const { return state_.empty() ? defaultState : state_; }
+  const std::string& currentState() const { return state_ ? *state_ : defaultState; }
   // Back to the default state with no trigger set (booleans stay).
   void Rebind();
 
@@ -49,12 +49,26 @@ public:
   static void Reflect(TypeBuilder<Animator>& t);
 
 private:
-  void Record(Change::Kind kind, const std::string& name, bool value);
-  const std::string& Intern(std::map<std::string, bool, std::less<>>& table, std::string_view name, bool value);
+  struct Parameter {
+    std::string name;
+    bool value;
+  };
+  // A controller has a handful of parameters: a short scan beats a tree, and
+  // a deque keeps every name where the change record points at it.
+  using Parameters = std::deque<Parameter>;
 
-  std::map<std::string, bool, std::less<>> triggers_;
-  std::map<std::string, bool, std::less<>> bools_;
-  std::string state_;
+  void Record(Change::Kind kind, const std::string& name, bool value);
+  template <class Table>  // Parameters, const or not
+  static auto* Find(Table& table, std::string_view name) {
+    for (auto& p : table)
+      if (p.name == name) return &p;
+    return static_cast<decltype(&table.front())>(nullptr);
+  }
+  static const std::string& Intern(Parameters& table, std::string_view name, bool value);
+
+  Parameters triggers_;
+  Parameters bools_;
+  const std::string* state_ = nullptr;  // null: the default state
   std::vector<Change> ring_;  // a fixed ring, so frame ticks never allocate
   std::size_t next_ = 0;
 };

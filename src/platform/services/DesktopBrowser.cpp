@@ -41,7 +41,8 @@ BrowserOutcome DesktopBrowser::OpenURL(std::string_view address) {
 }
 
 std::vector<DesktopBrowser::Finished> DesktopBrowser::WaitForOpeners() {
-  std::vector<Finished> finished;
+  std::vector<Finished> finished = std::move(finished_);
+  finished_.clear();
   for (const Running& r : running_) {
     int status = 0;
     pid_t got = 0;
@@ -55,9 +56,13 @@ std::vector<DesktopBrowser::Finished> DesktopBrowser::WaitForOpeners() {
 }
 
 void DesktopBrowser::ReapFinished() {
-  std::erase_if(running_, [](const Running& r) {
+  std::erase_if(running_, [this](const Running& r) {
     int status = 0;
-    return waitpid(r.pid, &status, WNOHANG) != 0;  // done, or not ours to wait for
+    const pid_t got = waitpid(r.pid, &status, WNOHANG);
+    if (got == 0) return false;  // still running
+    // Done (or not ours to wait for): its outcome is kept for WaitForOpeners.
+    finished_.push_back({r.address, got == r.pid ? ExitCodeOf(status) : -1});
+    return true;
   });
 }
 

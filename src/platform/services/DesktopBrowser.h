@@ -27,7 +27,8 @@ public:
     std::string address;
     int exitCode;  // the opener's exit code; 128 + signal when a signal ended it
   };
-  // Waits for every opener started and not yet waited for.
+  // Waits for every opener started and not yet waited for, and gives each
+  // one's outcome once, including those that ended while others started.
   std::vector<Finished> WaitForOpeners();
 
 private:
@@ -39,6 +40,7 @@ private:
 
   std::string opener_;
   std::vector<Running> running_;
+  std::vector<Finished> finished_;  // reaped, not yet handed out
 };
 
 }  // namespace gloam

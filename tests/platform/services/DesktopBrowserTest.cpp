@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -90,6 +94,21 @@ TEST_F(DesktopBrowserTest, TheOpenersFailureAndAMissingOpenerAreReported) {
   const BrowserOutcome outcome = missing.OpenURL("https://example.test");
   EXPECT_FALSE(outcome.handedOver);
   EXPECT_THAT(outcome.problem, HasSubstr("cannot start"));
+}
+
+TEST_F(DesktopBrowserTest, AnOpenerThatEndedBeforeTheNextOpenStillReportsItsExitCode) {
+  DesktopBrowser browser(Opener(3));
+  ASSERT_TRUE(browser.OpenURL("https://example.test/one").handedOver);
+  // Let the first opener end, so the next open reaps it.
+  while (!std::filesystem::exists(dir / "args")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(browser.OpenURL("https://example.test/two").handedOver);
+  const auto finished = browser.WaitForOpeners();
+  ASSERT_EQ(finished.size(), 2u);
+  EXPECT_EQ(finished[0].address, "https://example.test/one");
+  EXPECT_EQ(finished[0].exitCode, 3);
+  EXPECT_EQ(finished[1].exitCode, 3);
+  EXPECT_TRUE(browser.WaitForOpeners().empty()) << "each outcome is given once";
 }
 
 TEST_F(DesktopBrowserTest, ARecordingBrowserKeepsEachAddressAndWhatTheNextOneDid) {
