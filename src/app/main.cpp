@@ -26,6 +26,21 @@ int main(int argc, char** argv) {
   CLI::App app{"Gloamrest: the game logic of a zombie action game, run headless."};
   app.set_help_all_flag("--help-all", "Show the help of every command");
   app.require_subcommand(1);
+  // A missing or unknown choice names the choices of the command it was given to.
+  app.failure_message([](const CLI::App* top, const CLI::Error& e) {
+    const CLI::App* deepest = top;
+    for (auto parsed = deepest->get_subcommands(); !parsed.empty(); parsed = deepest->get_subcommands())
+      deepest = parsed.front();
+    std::string message = std::string(e.what()) + "\n";
+    const auto choices = deepest->get_subcommands([](const CLI::App*) { return true; });
+    if (!choices.empty()) {
+      std::string names;
+      for (const CLI::App* c : choices) names += (names.empty() ? "" : ", ") + c->get_name();
+      message += "'" + (deepest == top ? std::string("gloamrest") : "gloamrest " + deepest->get_name()) +
+                 "' takes one of: " + names + "\n";
+    }
+    return message + "Run with --help or --help-all for more information.\n";
+  });
   app.add_option("--profile", context.profileDir, "Profile directory (default: $XDG_DATA_HOME/gloamrest)");
   app.add_option("--settings", context.settingsFile, "Settings file to read instead of the profile's settings.toml");
   app.add_option("--scenes", context.sceneDir, "Scene data directory with build.json (default: the built-in scenes)");

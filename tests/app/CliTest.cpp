@@ -187,6 +187,19 @@ TEST_F(Cli, HelpListsTheCommands) {
   EXPECT_EQ(Gloamrest("prefs set --help").exitCode, 0);
 }
 
+TEST_F(Cli, AMissingOrUnknownChoiceNamesTheChoices) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"backup load", "'gloamrest backup' takes one of: save, restore"},
+      {"shop", "'gloamrest shop' takes one of: show, buy, buy-coins"},
+      {"", "'gloamrest' takes one of: play, prefs"},
+  };
+  for (const auto& [args, expected] : cases) {
+    const Outcome run = Gloamrest(args);
+    EXPECT_NE(run.exitCode, 0) << args;
+    EXPECT_THAT(run.output, HasSubstr(expected)) << args;
+  }
+}
+
 TEST_F(Cli, TheGamesPlainLogLinesShowOnlyWhenAskedFor) {
   // The shop's store initialisation logs a plain line in the menu.
   EXPECT_THAT(Gloamrest("shop show").output, Not(HasSubstr("OnInitialized")));
