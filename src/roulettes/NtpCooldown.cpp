@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include "economy/SecurePrefs.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Time.h"
+#include "roulettes/NetworkTimeFetch.h"
 
 bool NtpCooldown::IsCanContinue() {
   // An unreadable secure entry falls back to the key's default like an absent one:
@@ -14,7 +16,7 @@ bool NtpCooldown::IsCanContinue() {
       : gloam::Prefs::HasKey(storage_.key) ? std::optional<std::string>(gloam::Prefs::GetString(storage_.key))
                                            : std::nullopt;
   savedTime = text ? DateTime::Parse(*text) : DateTime::MinValue();
-  serverTime = storage_.fetch();  // a failed fetch leaves the previous reference
+  serverTime = GetNetworkTime();  // a failed fetch leaves the previous reference
   return savedTime < serverTime;
 }
 
@@ -34,3 +36,11 @@ void NtpCooldown::Save() {
   else
     gloam::Prefs::SetString(storage_.key, text);
 }
+
+DateTime NtpCooldown::GetNetworkTime() { return NetworkTimeFetch::Ntp(); }
+
+DateTime NtpCooldown::GetNistTime() { return NetworkTimeFetch::TimePage(); }
+
+DateTime NtpCooldown::GetNistTime1() { return NetworkTimeFetch::Daytime(); }
+
+const std::vector<std::string>& NtpCooldown::NtpServers() { return gloam::Application::settings().time.ntpServers; }

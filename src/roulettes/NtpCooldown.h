@@ -3,14 +3,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "roulettes/DateTime.h"
 
 // The cooldown both NTP-gated timers keep: the end is stored as date-time
 // text, the reference time is the last NTP time, advanced frame by frame.
-// The two timers differ only in where the end lives, how long a cooldown
-// lasts and whose fetcher they call.
+// The two timers differ only in where the end lives and how long a cooldown
+// lasts; they carry the same three fetchers.
 class NtpCooldown : public gloam::Component {
 public:
   // Loads the stored end, fetches NTP time and answers whether the cooldown
@@ -24,12 +25,20 @@ public:
   // Stores the end of a new cooldown, measured from the reference time.
   void Save();
 
+  // NTP time, UTC; throws gloam::NetworkError when the exchange fails.
+  static DateTime GetNetworkTime();
+  // The HTTP time page, local time; the minimum date-time on failure.
+  static DateTime GetNistTime();
+  // The daytime service, local time; the minimum date-time on failure.
+  static DateTime GetNistTime1();
+  // The NTP host names in order of preference (a setting); only the first is asked.
+  static const std::vector<std::string>& NtpServers();
+
 protected:
   struct Storage {
     std::string_view key;
     bool secure;  // through SecurePrefs rather than the plain store
     double hours;
-    DateTime (*fetch)();
   };
   explicit NtpCooldown(Storage storage) : storage_(storage) {}
 

@@ -1,19 +1,9 @@
 #include "roulettes/TimeRoulette.h"
 
 #include "economy/StoredKeys.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/scenedata/Registration.h"
-#include "roulettes/NetworkTimeFetch.h"
 
-TimeRoulette::TimeRoulette() : NtpCooldown(Storage{keys::TimeRoulette, false, 2.0, &TimeRoulette::GetNetworkTime}) {}
-
-DateTime TimeRoulette::GetNetworkTime() { return NetworkTimeFetch::Ntp(); }
-
-DateTime TimeRoulette::GetNistTime() { return NetworkTimeFetch::TimePage(); }
-
-DateTime TimeRoulette::GetNistTime1() { return NetworkTimeFetch::Daytime(); }
-
-const std::vector<std::string>& TimeRoulette::NtpServers() { return gloam::Application::settings().time.ntpServers; }
+TimeRoulette::TimeRoulette() : NtpCooldown(Storage{keys::TimeRoulette, false, 2.0}) {}
 
 void TimeRoulette::Reflect(gloam::TypeBuilder<TimeRoulette>& t) { t.Method("Save", &TimeRoulette::Save); }
 

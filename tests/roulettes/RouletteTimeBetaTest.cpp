@@ -17,11 +17,10 @@
 #include "roulettes/RouletteTime.h"
 #include "roulettes/RouletteTimeRoulette.h"
 #include "roulettes/TimeRoulette.h"
-#include "roulettes/ZoneGuard.h"
+#include "roulettes/TimePageTimerFixture.h"
 
 namespace {
 
-using gloam::testing::ClosedPort;
 using gloam::testing::HttpPeer;
 using gloam::testing::TcpPeer;
 
@@ -34,27 +33,9 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "Label", "components": [{"type": "UI::Text", "fields": {"text": "before"}}]},
   {"name": "Timer", "components": [{"type": "roulette::timeBeta", "fields": {"counterText": "Label"}}]}]})";
 
-class RouletteTimeBetaTest : public ::testing::Test {
+class RouletteTimeBetaTest : public gloam::testing::TimePageTimerTest<roulette::timeBeta> {
 protected:
-  void Start(bool pageUp) {
-    gloam::Settings settings;
-    settings.time.httpHost = "127.0.0.1";
-    settings.time.httpPort = pageUp ? page.port() : ClosedPort();
-    settings.time.httpTimeoutMs = 500;
-    gloam::EngineOptions options;
-    options.settings = settings;
-    engine.emplace(std::move(options));
-  }
-  void Load() {
-    engine->LoadSceneFromText("wheel.json", kScene);
-    timer = engine->Find("Timer")->GetComponent<roulette::timeBeta>();
-  }
-  const std::string& Label() { return engine->Find("Label")->GetComponent<gloam::ui::Text>()->text; }
-
-  gloam::testing::ZoneGuard zone{gloam::testing::kUtcPlus3};
-  HttpPeer page{200, kPage};
-  std::optional<gloam::Engine> engine;
-  roulette::timeBeta* timer = nullptr;
+  RouletteTimeBetaTest() : TimePageTimerTest(kPage, kScene) {}
 };
 
 struct EnableCase {

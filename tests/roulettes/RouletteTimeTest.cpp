@@ -12,13 +12,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/ui/Text.h"
-#include "platform/services/LocalPeers.h"
-#include "roulettes/ZoneGuard.h"
+#include "roulettes/TimePageTimerFixture.h"
 
 namespace {
 
-using gloam::testing::ClosedPort;
-using gloam::testing::HttpPeer;
 
 // The page's time, 2023-11-14 22:13:20 UTC, is 2023-11-15 01:13:20 three hours east.
 constexpr const char* kPage = R"(<html><body time="1700000000000000"></body></html>)";
@@ -30,28 +27,9 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "RefreshButton", "components": [{"type": "UI::Button", "fields": {"onClick": [
     {"target": "Timer", "component": "roulette::time", "method": "Refresh", "argument": "2024-01-01 09:05:00"}]}}]}]})";
 
-class RouletteTimeTest : public ::testing::Test {
+class RouletteTimeTest : public gloam::testing::TimePageTimerTest<roulette::time> {
 protected:
-  // An engine whose time page is the local peer, or a closed port.
-  void Start(bool pageUp = true) {
-    gloam::Settings settings;
-    settings.time.httpHost = "127.0.0.1";
-    settings.time.httpPort = pageUp ? page.port() : ClosedPort();
-    settings.time.httpTimeoutMs = 500;
-    gloam::EngineOptions options;
-    options.settings = settings;
-    engine.emplace(std::move(options));
-  }
-  void Load() {
-    engine->LoadSceneFromText("wheel.json", kScene);
-    timer = engine->Find("Timer")->GetComponent<roulette::time>();
-  }
-  const std::string& Label() { return engine->Find("Label")->GetComponent<gloam::ui::Text>()->text; }
-
-  gloam::testing::ZoneGuard zone{gloam::testing::kUtcPlus3};
-  HttpPeer page{200, kPage};
-  std::optional<gloam::Engine> engine;
-  roulette::time* timer = nullptr;
+  RouletteTimeTest() : TimePageTimerTest(kPage, kScene) {}
 };
 
 struct EnableCase {

@@ -5,24 +5,18 @@
 
 #include <regex>
 
+#include "ErrorMessage.h"
 #include "TempDir.h"
 #include "platform/PreferenceStore.h"
 
 namespace gloam {
 namespace {
 
+using gloam::testing::MessageOf;
+
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
-std::string MessageOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const StoreError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no StoreError";
-  return {};
-}
 
 TEST(DeviceId, IsMadeOnceAsOneLineOf32HexDigitsAndStaysTheSame) {
   testing::TempDir dir;
@@ -59,19 +53,19 @@ TEST(DeviceId, RefusesAnUnusableFileAndNeverReplacesIt) {
         std::string("nul\0byte", 8), std::string("\x01\x02\x03")}) {
     SCOPED_TRACE(testing::ToHexForTrace(content));
     testing::WriteFile(file, content);
-    const std::string message = MessageOf([&] { LoadOrCreateDeviceId(dir.path()); });
+    const std::string message = MessageOf<StoreError>([&] { LoadOrCreateDeviceId(dir.path()); });
     EXPECT_THAT(message, HasSubstr(file.string()));
     EXPECT_THAT(message, HasSubstr("left as it is"));
     EXPECT_EQ(testing::ReadFile(file), content);
   }
   fs::remove(file);
   fs::create_directory(file);
-  EXPECT_THAT(MessageOf([&] { LoadOrCreateDeviceId(dir.path()); }), HasSubstr("not a regular file"));
+  EXPECT_THAT(MessageOf<StoreError>([&] { LoadOrCreateDeviceId(dir.path()); }), HasSubstr("not a regular file"));
 }
 
 TEST(DeviceId, ReportsAProfileWhereNoFileCanBeMade) {
   testing::TempDir dir;
-  EXPECT_THAT(MessageOf([&] { LoadOrCreateDeviceId(dir / "missing"); }),
+  EXPECT_THAT(MessageOf<StoreError>([&] { LoadOrCreateDeviceId(dir / "missing"); }),
               HasSubstr((dir / "missing" / "device-id").string()));
 }
 
@@ -89,7 +83,7 @@ TEST(EnsureProfileDir, ReportsPathsThatCannotBeAProfile) {
   testing::WriteFile(dir / "file", "keep");
   for (const fs::path& path : {dir / "file", dir / "file" / "below"}) {
     SCOPED_TRACE(path.string());
-    const std::string message = MessageOf([&] { EnsureProfileDir(path); });
+    const std::string message = MessageOf<StoreError>([&] { EnsureProfileDir(path); });
     EXPECT_THAT(message, HasSubstr(path.string()));
     EXPECT_THAT(message, HasSubstr("--profile"));
   }
@@ -101,9 +95,9 @@ TEST(EnsureProfileDir, ReportsAFolderWithoutWritePermission) {
   testing::TempDir dir;
   fs::create_directory(dir / "locked");
   fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THAT(MessageOf([&] { EnsureProfileDir(dir / "locked"); }),
+  EXPECT_THAT(MessageOf<StoreError>([&] { EnsureProfileDir(dir / "locked"); }),
               HasSubstr("cannot create files in the profile folder"));
-  EXPECT_THAT(MessageOf([&] { EnsureProfileDir(dir / "locked" / "sub"); }),
+  EXPECT_THAT(MessageOf<StoreError>([&] { EnsureProfileDir(dir / "locked" / "sub"); }),
               HasSubstr("cannot create the profile folder"));
 }
 

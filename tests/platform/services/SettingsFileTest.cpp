@@ -3,23 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ErrorMessage.h"
 #include "TempDir.h"
 
 namespace gloam {
 namespace {
 
+using gloam::testing::MessageOf;
+
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
-std::string MessageOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const SettingsError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no SettingsError";
-  return {};
-}
 
 class SettingsFileTest : public ::testing::Test {
 protected:
@@ -134,7 +128,7 @@ TEST_F(SettingsFileTest, BadFilesNameTheFileThePlaceAndTheSetting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     testing::WriteFile(file, c.text);
-    const std::string message = MessageOf([&] { LoadSettingsFile(file); });
+    const std::string message = MessageOf<SettingsError>([&] { LoadSettingsFile(file); });
     EXPECT_THAT(message, HasSubstr(file.string() + ":"));
     for (const char* part : c.mustContain) EXPECT_THAT(message, HasSubstr(part));
   }
@@ -142,12 +136,12 @@ TEST_F(SettingsFileTest, BadFilesNameTheFileThePlaceAndTheSetting) {
 
 TEST_F(SettingsFileTest, ValueErrorsPointAtTheLineOfTheValue) {
   testing::WriteFile(file, "[time]\nntp_port = 123\n\nhttp_port = 0\n");
-  EXPECT_THAT(MessageOf([&] { LoadSettingsFile(file); }),
+  EXPECT_THAT(MessageOf<SettingsError>([&] { LoadSettingsFile(file); }),
               HasSubstr(file.string() + ":4:13: setting `time.http_port`"));
 }
 
 TEST_F(SettingsFileTest, AMissingFileIsAnErrorUnlessOptional) {
-  EXPECT_THAT(MessageOf([&] { LoadSettingsFile(file); }),
+  EXPECT_THAT(MessageOf<SettingsError>([&] { LoadSettingsFile(file); }),
               HasSubstr("\"" + file.string() + "\" does not exist"));
   Settings base;
   base.time.ntpPort = 4242;
@@ -160,7 +154,7 @@ TEST_F(SettingsFileTest, AMissingFileIsAnErrorUnlessOptional) {
 }
 
 TEST_F(SettingsFileTest, AFolderIsNotASettingsFile) {
-  EXPECT_THAT(MessageOf([&] { LoadSettingsFile(dir.path()); }), HasSubstr("is a folder"));
+  EXPECT_THAT(MessageOf<SettingsError>([&] { LoadSettingsFile(dir.path()); }), HasSubstr("is a folder"));
   EXPECT_THROW(LoadSettingsFileIfPresent(dir.path()), SettingsError);
 }
 
@@ -227,13 +221,13 @@ TEST_F(SettingsFileTest, SetSettingInFileRefusesBadValuesAndLeavesTheFileAlone) 
                         Case{"time.nope", "1", "unknown setting `time.nope`"},
                         Case{"ntp_port", "1", "the settings are secure_prefs.salt"}}) {
     SCOPED_TRACE(c.name);
-    EXPECT_THAT(MessageOf([&] { SetSettingInFile(file, c.name, c.value); }),
+    EXPECT_THAT(MessageOf<SettingsError>([&] { SetSettingInFile(file, c.name, c.value); }),
                 HasSubstr(c.mustContain));
     EXPECT_EQ(testing::ReadFile(file), before);
   }
 
   testing::WriteFile(file, "[time\n");  // a broken file is not built upon
-  EXPECT_THAT(MessageOf([&] { SetSettingInFile(file, "time.ntp_port", "1"); }),
+  EXPECT_THAT(MessageOf<SettingsError>([&] { SetSettingInFile(file, "time.ntp_port", "1"); }),
               HasSubstr("not valid TOML"));
   EXPECT_EQ(testing::ReadFile(file), "[time\n");
 }

@@ -8,25 +8,19 @@
 #include <sys/stat.h>
 
 #include "RawDb.h"
+#include "ErrorMessage.h"
 #include "TempDir.h"
 
 namespace gloam {
 namespace {
+
+using gloam::testing::MessageOf;
 
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
 using gloam::testing::RawDb;
 
-std::string MessageOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const StoreError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no StoreError";
-  return {};
-}
 
 class SqlitePreferenceStoreTest : public ::testing::Test {
 protected:
@@ -116,7 +110,7 @@ TEST_F(SqlitePreferenceStoreTest, RefusesFilesThatAreNotPreferenceDatabasesAndLe
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     testing::WriteFile(file, bytes);
-    const std::string message = MessageOf([&] { SqlitePreferenceStore store(file); });
+    const std::string message = MessageOf<StoreError>([&] { SqlitePreferenceStore store(file); });
     EXPECT_THAT(message, HasSubstr(file.string()));
     EXPECT_THAT(message, HasSubstr("is not a preference database"));
     EXPECT_THAT(message, HasSubstr("move it away or pass another --profile"));
@@ -148,7 +142,7 @@ TEST_F(SqlitePreferenceStoreTest, RefusesDatabasesOfAnotherShapeAndLeavesThemAlo
     fs::remove(file);
     RawDb(file).Exec(schema);
     const std::string before = testing::ReadFile(file);
-    const std::string message = MessageOf([&] { SqlitePreferenceStore store(file); });
+    const std::string message = MessageOf<StoreError>([&] { SqlitePreferenceStore store(file); });
     EXPECT_THAT(message, HasSubstr(file.string()));
     EXPECT_THAT(message, HasSubstr("is not a preference database"));
     EXPECT_EQ(testing::ReadFile(file), before);
@@ -176,7 +170,7 @@ TEST_F(SqlitePreferenceStoreTest, ReportsFilesThatCannotBeOpenedOrCreated) {
   };
   for (const auto& [name, path] : cases) {
     SCOPED_TRACE(name);
-    const std::string message = MessageOf([&] { SqlitePreferenceStore store(path); });
+    const std::string message = MessageOf<StoreError>([&] { SqlitePreferenceStore store(path); });
     EXPECT_THAT(message, HasSubstr(path.string()));
     EXPECT_THAT(message, HasSubstr("--profile"));
   }
@@ -188,7 +182,7 @@ TEST_F(SqlitePreferenceStoreTest, ReportsAFolderWithoutWritePermission) {
   fs::create_directory(dir / "locked");
   fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   const fs::path path = dir / "locked" / "prefs.sqlite";
-  const std::string message = MessageOf([&] { SqlitePreferenceStore store(path); });
+  const std::string message = MessageOf<StoreError>([&] { SqlitePreferenceStore store(path); });
   EXPECT_THAT(message, HasSubstr(path.string()));
   EXPECT_THAT(message, HasSubstr("writable"));
 }
@@ -197,7 +191,7 @@ TEST_F(SqlitePreferenceStoreTest, ReportsAReadOnlyFile) {
   if (testing::RunningAsRoot()) GTEST_SKIP() << "root may write anywhere";
   { SqlitePreferenceStore store(file); }
   fs::permissions(file, fs::perms::owner_read);
-  const std::string message = MessageOf([&] { SqlitePreferenceStore store(file); });
+  const std::string message = MessageOf<StoreError>([&] { SqlitePreferenceStore store(file); });
   EXPECT_THAT(message, HasSubstr(file.string()));
   EXPECT_THAT(message, HasSubstr("make it writable"));
 }
@@ -209,8 +203,8 @@ TEST_F(SqlitePreferenceStoreTest, ReadsAndWritesFailLoudlyWhileAnotherProgramLoc
     RawDb other(file);
     other.Exec("BEGIN EXCLUSIVE");
     // A silent default here could be written back over the real value.
-    EXPECT_THAT(MessageOf([&] { store.GetInt("coins"); }), HasSubstr(file.string()));
-    const std::string message = MessageOf([&] { store.SetInt("coins", 6); });
+    EXPECT_THAT(MessageOf<StoreError>([&] { store.GetInt("coins"); }), HasSubstr(file.string()));
+    const std::string message = MessageOf<StoreError>([&] { store.SetInt("coins", 6); });
     EXPECT_THAT(message, HasSubstr("\"coins\""));
     EXPECT_THAT(message, HasSubstr(file.string()));
     other.Exec("ROLLBACK");

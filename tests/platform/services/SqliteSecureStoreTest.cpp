@@ -10,6 +10,7 @@
 #include <random>
 
 #include "RawDb.h"
+#include "ErrorMessage.h"
 #include "TempDir.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/MemorySecureStore.h"
@@ -17,20 +18,13 @@
 namespace gloam {
 namespace {
 
+using gloam::testing::MessageOf;
+
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
 using gloam::testing::RawDb;
 
-std::string MessageOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const StoreError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no StoreError";
-  return {};
-}
 
 mode_t ModeOf(const fs::path& file) {
   struct stat st {};
@@ -124,7 +118,7 @@ TEST_F(SqliteSecureStoreTest, RefusesForeignFilesAndLeavesThemAsTheyWere) {
     SCOPED_TRACE(name);
     testing::WriteFile(file, bytes);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    const std::string message = MessageOf([&] { SqliteSecureStore store(file); });
+    const std::string message = MessageOf<StoreError>([&] { SqliteSecureStore store(file); });
     EXPECT_THAT(message, HasSubstr(file.string()));
     EXPECT_THAT(message, HasSubstr("is not a secure store database"));
     EXPECT_THAT(message, HasSubstr("move it away or pass another --profile"));
@@ -150,7 +144,7 @@ TEST_F(SqliteSecureStoreTest, RefusesDatabasesOfAnotherShapeAndLeavesThemAlone) 
     RawDb(file).Exec(schema);
     const std::string before = testing::ReadFile(file);
     const mode_t mode = ModeOf(file);
-    const std::string message = MessageOf([&] { SqliteSecureStore store(file); });
+    const std::string message = MessageOf<StoreError>([&] { SqliteSecureStore store(file); });
     EXPECT_THAT(message, HasSubstr("is not a secure store database"));
     EXPECT_EQ(testing::ReadFile(file), before);
     EXPECT_EQ(ModeOf(file), mode);
@@ -171,7 +165,7 @@ TEST_F(SqliteSecureStoreTest, AWriteThatCannotCommitFailsLoudlyAndLeavesTheOldTe
   {
     RawDb other(file);
     other.Exec("BEGIN EXCLUSIVE");
-    const std::string message = MessageOf([&] { store.Write("1", "new"); });
+    const std::string message = MessageOf<StoreError>([&] { store.Write("1", "new"); });
     EXPECT_THAT(message, HasSubstr("\"1\""));
     EXPECT_THAT(message, HasSubstr(file.string()));
     other.Exec("ROLLBACK");
@@ -181,7 +175,7 @@ TEST_F(SqliteSecureStoreTest, AWriteThatCannotCommitFailsLoudlyAndLeavesTheOldTe
 
 TEST_F(SqliteSecureStoreTest, ReportsAPlaceWhereNoFileCanBeMade) {
   const fs::path path = dir / "missing" / "secure.sqlite";
-  const std::string message = MessageOf([&] { SqliteSecureStore store(path); });
+  const std::string message = MessageOf<StoreError>([&] { SqliteSecureStore store(path); });
   EXPECT_THAT(message, HasSubstr(path.string()));
   EXPECT_THAT(message, HasSubstr("--profile"));
 }
@@ -205,7 +199,7 @@ TEST(EngineSecureStore, AForeignFileInTheProfileFailsOnlyWhatUsesIt) {
   EngineOptions options;
   options.profileDir = profile.path();
   Engine engine{std::move(options)};
-  EXPECT_THAT(MessageOf([&] { engine.Secure(); }), HasSubstr("is not a secure store database"));
+  EXPECT_THAT(MessageOf<StoreError>([&] { engine.Secure(); }), HasSubstr("is not a secure store database"));
   EXPECT_EQ(testing::ReadFile(profile / "secure.sqlite"), "not ours");
 }
 
