@@ -11,6 +11,7 @@
 #include "economy/Purchaser.h"
 #include "economy/SecurePrefs.h"
 #include "economy/StoredKeys.h"
+#include "economy/StoredStock.h"
 #include "economy/iCloud.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
@@ -27,23 +28,11 @@ using other::Purchaser;
 
 constexpr float kFrame = 1.0f / 60;
 
-struct Stock {
-  std::int32_t coins = 0;
-  std::int32_t hands = 0;
-  std::int32_t shields = 0;
-  std::int32_t spears = 0;
-  std::int32_t saveme = 0;
-};
+using Stock = economytest::StoredStock;
 
 class MenuShopTest : public ::testing::Test {
 protected:
-  void Put(const Stock& s) {
-    SecurePrefs::SetInt(keys::Coins, s.coins);
-    SecurePrefs::SetInt(keys::Hands, s.hands);
-    SecurePrefs::SetInt(keys::Shields, s.shields);
-    SecurePrefs::SetInt(keys::Spears, s.spears);
-    SecurePrefs::SetInt(keys::SaveMe, s.saveme);
-  }
+  void Put(const Stock& s) { economytest::PutStock(s); }
   // The menu once its first steps ran and the store has answered.
   void Open() {
     engine.LoadScene("menu");

@@ -12,6 +12,7 @@
 #include "economy/FailingPrefs.h"
 #include "economy/SecurePrefs.h"
 #include "economy/StoredKeys.h"
+#include "economy/StoredStock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/services/SandboxStore.h"
@@ -61,13 +62,7 @@ constexpr const char* kShop = R"({
 constexpr gloam::Color kTint{1, 0.8f, 0.2f, 1};
 constexpr float kFrame = 1.0f / 60;
 
-struct Stored {
-  std::int32_t coins = 0;
-  std::int32_t hands = 0;
-  std::int32_t shields = 0;
-  std::int32_t spears = 0;
-  std::int32_t saveme = 0;
-};
+using Stored = economytest::StoredStock;
 
 class PurchaserTest : public ::testing::Test {
 protected:
@@ -82,13 +77,7 @@ protected:
     return options;
   }
 
-  void Put(const Stored& s) {
-    SecurePrefs::SetInt(keys::Coins, s.coins);
-    SecurePrefs::SetInt(keys::Hands, s.hands);
-    SecurePrefs::SetInt(keys::Shields, s.shields);
-    SecurePrefs::SetInt(keys::Spears, s.spears);
-    SecurePrefs::SetInt(keys::SaveMe, s.saveme);
-  }
+  void Put(const Stored& s) { economytest::PutStock(s); }
   // The shop after its first step; the store has not answered yet.
   Purchaser& Open() {
     engine.LoadSceneFromText("menu.json", kShop);
