@@ -18,19 +18,22 @@ struct Outcome {
   std::string output;  // stdout and stderr together
 };
 
+// Runs a shell command line and gives its exit code and what it wrote to stdout.
+inline Outcome RunCommand(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) throw std::runtime_error("popen failed");
+  std::string output;
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
 class Cli : public ::testing::Test {
 protected:
   Outcome Gloamrest(const std::string& args) { return GloamrestIn(profile, args); }
   Outcome GloamrestIn(const gloam::testing::TempDir& dir, const std::string& args) {
-    const std::string command =
-        std::string(GLOAMREST_BINARY) + " --profile '" + dir.path().string() + "' " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) throw std::runtime_error("popen failed");
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return RunCommand(std::string(GLOAMREST_BINARY) + " --profile '" + dir.path().string() + "' " + args + " 2>&1");
   }
 
   gloam::testing::TempDir profile;

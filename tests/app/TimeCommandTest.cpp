@@ -1,14 +1,11 @@
 // `gloamrest time`, run as a process against peers this test serves on 127.0.0.1.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/CliFixture.h"
 #include "platform/services/LocalPeers.h"
 #include "platform/services/TempDir.h"
 
@@ -34,13 +31,8 @@ protected:
     // Three hours east, so local results differ from UTC ones.
     const std::string command = "TZ=XYZ-3 " + std::string(GLOAMREST_BINARY) + " --profile '" +
                                 profile.path().string() + "' " + args + " 2>'" + errFile + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) throw std::runtime_error("popen failed");
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, gloam::testing::ReadFile(errFile)};
+    const auto run = gloamrest::testing::RunCommand(command);
+    return {run.exitCode, run.output, gloam::testing::ReadFile(errFile)};
   }
 
   gloam::testing::TempDir profile;

@@ -7,8 +7,8 @@
 #include <random>
 #include <sys/stat.h>
 
-#include "RawDb.h"
 #include "ErrorMessage.h"
+#include "RawDb.h"
 #include "TempDir.h"
 
 namespace gloam {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <random>
 
-#include "RawDb.h"
 #include "ErrorMessage.h"
+#include "RawDb.h"
 #include "TempDir.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/MemorySecureStore.h"
