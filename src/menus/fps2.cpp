@@ -1,5 +1,7 @@
 #include "menus/fps2.h"
 
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "platform/engine/Time.h"
@@ -16,10 +18,15 @@ constexpr float kSmoothing = 0.1f;
 void fps2::Update() {
   const float dt = gloam::Time::deltaTime();
   frameTime += (dt - frameTime) * kSmoothing;
-  // A paused game drives the smoothed time to 0: the rate reads as endless
-  // instead of dividing by zero.
-  const std::string rate = frameTime > 0 ? fmt::format("{:.0f}", 1.0f / frameTime) : std::string("∞");
-  zguiText->text = fmt::format("{:.1f} ms ({} fps)", frameTime * 1000.0f, rate);
+  // Written into the label's own text, which keeps its capacity: no
+  // allocation per frame. A paused game drives the smoothed time to 0: the
+  // rate reads as endless instead of dividing by zero.
+  std::string& shown = zguiText->text;
+  shown.clear();
+  if (frameTime > 0)
+    fmt::format_to(std::back_inserter(shown), "{:.1f} ms ({:.0f} fps)", frameTime * 1000.0f, 1.0f / frameTime);
+  else
+    fmt::format_to(std::back_inserter(shown), "{:.1f} ms (∞ fps)", frameTime * 1000.0f);
 }
 
 void fps2::Reflect(gloam::TypeBuilder<fps2>& t) {
