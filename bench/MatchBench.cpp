@@ -1,7 +1,7 @@
 // A whole headless match with the autoplayer: how many frames a wall second runs.
 #include <benchmark/benchmark.h>
 
-#include "app/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "economy/StoredKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
@@ -16,7 +16,7 @@ void BM_AutoplayedForestMatch10Minutes(benchmark::State& state) {
     options.seed = 11;
     gloam::Engine engine{std::move(options)};
     engine.LoadScene("game");
-    gloamrest::app::AutoPlayer bot(engine, 0.8f, 11);
+    gloamrest::autoplay::AutoPlayer bot(engine, 0.8f, 11);
     const float dt = engine.FrameInterval();
     while (engine.time() < 600 && engine.unscaledTime() < 720) {
       bot.BeforeStep();

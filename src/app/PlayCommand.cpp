@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Command.h"
-#include "app/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "app/MatchReport.h"
 #include "app/MenuSession.h"
 #include "economy/Coins.h"
@@ -92,7 +92,7 @@ void RunPlay(const AppContext& context, const PlayOptions& o) {
                                    "check the scene data",
                                    o.level, level.scene));
   report.BeginMatch();
-  AutoPlayer bot(engine, static_cast<float>(o.botSkill), o.seed);
+  autoplay::AutoPlayer bot(engine, static_cast<float>(o.botSkill), o.seed);
 
   auto* scoreObject = engine.Find("Canvas/Score");
   auto* score = scoreObject ? scoreObject->GetComponent<GUIScripts::score>() : nullptr;

@@ -1,4 +1,4 @@
-#include "app/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 
-namespace gloamrest::app {
+namespace gloamrest::autoplay {
 namespace {
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
@@ -162,4 +162,4 @@ void AutoPlayer::BeforeStep() {
   }
 }
 
-}  // namespace gloamrest::app
+}  // namespace gloamrest::autoplay

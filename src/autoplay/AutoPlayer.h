@@ -6,7 +6,7 @@
 
 #include "platform/engine/Engine.h"
 
-namespace gloamrest::app {
+namespace gloamrest::autoplay {
 
 // A player for headless matches. It sees the scene as a player would (what
 // the camera shows, the labels and bars on screen) and acts only through
@@ -42,4 +42,4 @@ private:
   std::unordered_map<const gloam::SceneObject*, double> firstSeen_;
 };
 
-}  // namespace gloamrest::app
+}  // namespace gloamrest::autoplay
