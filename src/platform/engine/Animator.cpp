@@ -1,9 +1,43 @@
 #include "platform/engine/Animator.h"
 
+#include <deque>
+#include <map>
+#include <mutex>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/scenedata/Registration.h"
 
 namespace gloam {
+namespace {
+
+// Names of every parameter any controller has used, process-wide: engines on
+// several threads share it, so it is locked; a resolved parameter never looks
+// here again.
+struct ParameterNames {
+  std::mutex mutex;
+  std::map<std::string, std::uint32_t, std::less<>> ids;
+  std::deque<std::string> names;  // by id; a deque keeps each name in place
+};
+
+ParameterNames& Names() {
+  static ParameterNames names;
+  return names;
+}
+
+}  // namespace
+
+AnimatorParameter::AnimatorParameter(std::string_view name) {
+  ParameterNames& table = Names();
+  const std::lock_guard lock(table.mutex);
+  if (const auto found = table.ids.find(name); found != table.ids.end()) {
+    id_ = found->second;
+  } else {
+    id_ = static_cast<std::uint32_t>(table.names.size());
+    table.names.emplace_back(name);
+    table.ids.emplace(std::string(name), id_);
+  }
+  name_ = &table.names[id_];
+}
 
 void Animator::Reflect(TypeBuilder<Animator>& t) { t.Field("defaultState", &Animator::defaultState); }
 
@@ -15,7 +49,7 @@ void Animator::Record(Change::Kind kind, const std::string& name, bool value) {
   } else {
     ring_[next_] = change;
   }
-  next_ = (next_ + 1) % kChangesKept;
+  next_ = next_ + 1 == kChangesKept ? 0 : next_ + 1;
 }
 
 std::vector<Animator::Change> Animator::changes() const {
@@ -25,22 +59,30 @@ std::vector<Animator::Change> Animator::changes() const {
   return ordered;
 }
 
-const std::string& Animator::Intern(Parameters& table, std::string_view name, bool value) {
+Animator::Parameter& Animator::Intern(Parameters& table, std::string_view name, bool value) {
   if (Parameter* found = Find(table, name)) {
     found->value = value;
-    return found->name;
+    return *found;
   }
-  return table.emplace_back(Parameter{std::string(name), value}).name;
+  return Intern(table, AnimatorParameter(name), value);
+}
+
+Animator::Parameter& Animator::Intern(Parameters& table, const AnimatorParameter& parameter, bool value) {
+  if (Parameter* found = Find(table, parameter.id_)) {
+    found->value = value;
+    return *found;
+  }
+  return table.emplace_back(Parameter{parameter.id_, parameter.name_, value});
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  const std::string& key = Intern(triggers_, name, true);
-  state_ = &key;
-  Record(Change::Kind::SetTrigger, key, true);
+  const Parameter& p = Intern(triggers_, name, true);
+  state_ = p.name;
+  Record(Change::Kind::SetTrigger, *p.name, true);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-  Record(Change::Kind::ResetTrigger, Intern(triggers_, name, false), false);
+  Record(Change::Kind::ResetTrigger, *Intern(triggers_, name, false).name, false);
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -49,11 +91,35 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-  Record(Change::Kind::SetBool, Intern(bools_, name, value), value);
+  Record(Change::Kind::SetBool, *Intern(bools_, name, value).name, value);
 }
 
 bool Animator::GetBool(std::string_view name) const {
   const Parameter* p = Find(bools_, name);
+  return p && p->value;
+}
+
+void Animator::SetTrigger(const AnimatorParameter& parameter) {
+  const Parameter& p = Intern(triggers_, parameter, true);
+  state_ = p.name;
+  Record(Change::Kind::SetTrigger, *p.name, true);
+}
+
+void Animator::ResetTrigger(const AnimatorParameter& parameter) {
+  Record(Change::Kind::ResetTrigger, *Intern(triggers_, parameter, false).name, false);
+}
+
+bool Animator::IsTriggerSet(const AnimatorParameter& parameter) const {
+  const Parameter* p = Find(triggers_, parameter.id_);
+  return p && p->value;
+}
+
+void Animator::SetBool(const AnimatorParameter& parameter, bool value) {
+  Record(Change::Kind::SetBool, *Intern(bools_, parameter, value).name, value);
+}
+
+bool Animator::GetBool(const AnimatorParameter& parameter) const {
+  const Parameter* p = Find(bools_, parameter.id_);
   return p && p->value;
 }
 

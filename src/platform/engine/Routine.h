@@ -8,6 +8,8 @@
 
 namespace gloam {
 
+class Engine;
+
 // Waits a routine can make. A wait in game time is held while the time scale is 0.
 struct WaitForSeconds {
   float seconds;
@@ -28,8 +30,10 @@ public:
     enum class Wait : std::uint8_t { None, Seconds, Frame };
 
     Wait wait = Wait::None;
+    float seconds = 0;  // the length of the current wait in game time
     double wakeTime = 0;
     std::uint64_t waitFrame = 0;
+    Engine* engine = nullptr;  // set when the scheduler takes the routine over
     std::exception_ptr exception;
 
     Routine get_return_object() {
