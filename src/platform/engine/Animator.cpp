@@ -42,7 +42,7 @@ AnimatorParameter::AnimatorParameter(std::string_view name) {
 void Animator::Reflect(TypeBuilder<Animator>& t) { t.Field("defaultState", &Animator::defaultState); }
 
 void Animator::Record(Change::Kind kind, const std::string& name, bool value) {
-  const Change change{gameObject().engine().frameCount(), kind, &name, value};
+  const Change change{gameObject().engine().frameCount(), &name, kind, value};
   if (ring_.size() < kChangesKept) {
     if (ring_.capacity() < kChangesKept) ring_.reserve(kChangesKept);
     ring_.push_back(change);

@@ -36,8 +36,8 @@ class Animator : public Component {
 public:
   struct Change {
     std::uint64_t frame;
+    const std::string* name;  // interned: lives as long as the process
     enum class Kind : std::uint8_t { SetTrigger, ResetTrigger, SetBool } kind;
-    const std::string* name;  // interned: points at the parameter's own name
     bool value;
   };
 

@@ -46,25 +46,6 @@ void ForTree(SceneObject& object, const std::function<void(SceneObject&)>& fn) {
 
 }  // namespace
 
-// --- routine waits -------------------------------------------------------
-
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
-  const Engine& clock = engine ? *engine : Engine::Current();
-  wait = Wait::Seconds;
-  seconds = w.seconds;
-  wakeTime = clock.time() + static_cast<double>(w.seconds);
-  waitFrame = clock.frameCount();
-  return {};
-}
-
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
-  const Engine& clock = engine ? *engine : Engine::Current();
-  wait = Wait::Frame;
-  wakeTime = clock.time();  // orders it among the waits that end with it
-  waitFrame = clock.frameCount();
-  return {};
-}
-
 // --- construction --------------------------------------------------------
 
 Engine::Engine(EngineOptions options)
@@ -418,7 +399,7 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
                                               owner.TypeName(), owner.gameObject().Path()));
     return 0;
   }
-  return routines_.Start(*this, owner, handle);
+  return routines_.Start(owner, handle, frameCount_, time_);
 }
 
 void Engine::ResumeRoutines() { routines_.ResumeDue(frameCount_, time_); }

@@ -8,8 +8,6 @@
 
 namespace gloam {
 
-class Engine;
-
 // Waits a routine can make. A wait in game time is held while the time scale is 0.
 struct WaitForSeconds {
   float seconds;
@@ -29,11 +27,10 @@ public:
   struct promise_type {
     enum class Wait : std::uint8_t { None, Seconds, Frame };
 
+    // The wait the body stopped at; the scheduler reads the clock itself, so
+    // a frame holds no more than this.
     Wait wait = Wait::None;
-    float seconds = 0;  // the length of the current wait in game time
-    double wakeTime = 0;
-    std::uint64_t waitFrame = 0;
-    Engine* engine = nullptr;  // set when the scheduler takes the routine over
+    float seconds = 0;  // the length of a wait in game time
     std::exception_ptr exception;
 
     Routine get_return_object() {
@@ -49,8 +46,15 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
 
-    std::suspend_always await_transform(WaitForSeconds w);
-    std::suspend_always await_transform(NextFrame);
+    std::suspend_always await_transform(WaitForSeconds w) noexcept {
+      wait = Wait::Seconds;
+      seconds = w.seconds;
+      return {};
+    }
+    std::suspend_always await_transform(NextFrame) noexcept {
+      wait = Wait::Frame;
+      return {};
+    }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

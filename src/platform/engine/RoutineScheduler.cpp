@@ -70,7 +70,7 @@ void RoutineScheduler::Clear() {
   deferred_.clear();
 }
 
-RoutineId RoutineScheduler::Start(Engine& engine, Component& owner, Routine::Handle handle) {
+RoutineId RoutineScheduler::Start(Component& owner, Routine::Handle handle, std::uint64_t frame, double now) {
   std::uint32_t index;
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();
@@ -79,11 +79,10 @@ RoutineId RoutineScheduler::Start(Engine& engine, Component& owner, Routine::Han
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
   }
-  const RoutineId id = nextId_++;
   Slot& s = slots_[index];
+  const RoutineId id = IdOf(index, s.generation);
   s.handle = handle;
   s.owner = &owner;
-  s.id = id;
   s.queue = kNotQueued;
   s.running = false;
   s.cancelled = false;
@@ -92,8 +91,7 @@ RoutineId RoutineScheduler::Start(Engine& engine, Component& owner, Routine::Han
   if (owner.firstRoutine_ != kNone) slots_[owner.firstRoutine_].prevOfOwner = index;
   owner.firstRoutine_ = index;
   ++owner.routineCount_;
-  handle.promise().engine = &engine;
-  Resume(index);
+  Resume(index, frame, now);
   return id;
 }
 
@@ -107,7 +105,7 @@ void RoutineScheduler::MarkStale(const Slot& s) {
 void RoutineScheduler::Stop(Component& owner, RoutineId id) {
   for (std::uint32_t i = owner.firstRoutine_; i != kNone; i = slots_[i].nextOfOwner) {
     Slot& s = slots_[i];
-    if (s.id != id) continue;
+    if (IdOf(i, s.generation) != id) continue;
     if (s.running) {
       s.cancelled = true;  // ends where it next waits
     } else {
@@ -158,7 +156,7 @@ std::size_t RoutineScheduler::Pending() const {
 
 // --- resuming ------------------------------------------------------------------
 
-void RoutineScheduler::Resume(std::uint32_t index) {
+void RoutineScheduler::Resume(std::uint32_t index, std::uint64_t frame, double now) {
   const Routine::Handle handle = slots_[index].handle;
   slots_[index].running = true;
   slots_[index].queue = kNotQueued;
@@ -181,7 +179,7 @@ void RoutineScheduler::Resume(std::uint32_t index) {
   if (handle.done() || slots_[index].cancelled)
     Free(index);
   else
-    Enqueue(index);
+    Enqueue(index, frame, now);
 }
 
 std::uint16_t RoutineScheduler::QueueFor(float seconds) {
@@ -198,19 +196,22 @@ std::uint16_t RoutineScheduler::QueueFor(float seconds) {
   return spare;
 }
 
-void RoutineScheduler::Enqueue(std::uint32_t index) {
+void RoutineScheduler::Enqueue(std::uint32_t index, std::uint64_t frame, double now) {
   Slot& s = slots_[index];
   const auto& p = s.handle.promise();
-  Waiting w{0, nextSeq_++, p.waitFrame, index, s.generation};
+  if (frame != seqFrame_) {
+    seqFrame_ = frame;
+    frameFirstSeq_ = nextSeq_;
+  }
+  Waiting w{now, nextSeq_++, index, s.generation};
   std::uint16_t queue;
   switch (p.wait) {
     case Routine::promise_type::Wait::Frame:
       queue = kFrameQueue;
-      w.wake = p.wakeTime;
       break;
     case Routine::promise_type::Wait::Seconds:
       queue = QueueFor(p.seconds);
-      w.wake = p.wakeTime;
+      w.wake = now + static_cast<double>(p.seconds);
       break;
     default:
       return;  // suspended without a wait: it never resumes, as before
@@ -225,23 +226,23 @@ void RoutineScheduler::Enqueue(std::uint32_t index) {
   }
 }
 
-bool RoutineScheduler::FrontReady(Queue& q, std::uint64_t frame, double now, bool frameQueue) {
+bool RoutineScheduler::FrontReady(Queue& q, std::uint64_t cutoff, double now, bool frameQueue) {
   while (!q.waiting.empty() && !Live(q.waiting.front())) {
     q.waiting.pop_front();
     if (q.stale) --q.stale;
   }
   if (q.waiting.empty()) return false;
   const Waiting& w = q.waiting.front();
-  return w.waitFrame < frame && (frameQueue || now >= w.wake);
+  return w.seq < cutoff && (frameQueue || now >= w.wake);
 }
 
-bool RoutineScheduler::HeapReady(std::uint64_t frame, double now) {
+bool RoutineScheduler::HeapReady(std::uint64_t cutoff, double now) {
   const auto later = [](const Waiting& a, const Waiting& b) { return Later(a.wake, a.seq, b.wake, b.seq); };
   while (!heap_.empty()) {
     const Waiting& top = heap_.front();
     if (!Live(top)) {
       if (heapStale_) --heapStale_;
-    } else if (now >= top.wake && top.waitFrame >= frame) {
+    } else if (now >= top.wake && top.seq >= cutoff) {
       deferred_.push_back(top);  // due, but begun this frame: the next frame takes it
     } else {
       return now >= top.wake;
@@ -256,6 +257,8 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
   const auto later = [](const Waiting& a, const Waiting& b) { return Later(a.wake, a.seq, b.wake, b.seq); };
   // Only queues with a front due at the start can have one due later in the
   // pass: what the pass queues waits for a later frame.
+  // Waits begun in this frame (by its Updates, or by this pass) wait for the next.
+  const std::uint64_t cutoff = seqFrame_ == frame ? frameFirstSeq_ : nextSeq_;
   ready_.clear();
   for (std::uint16_t i = 0; i < queuesInUse_; ++i) ready_.push_back(i);
   bool heapReady = true;
@@ -266,7 +269,7 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
     std::size_t bestQueue = 0;
     for (std::size_t r = 0; r < ready_.size();) {
       Queue& q = queues_[ready_[r]];
-      if (!FrontReady(q, frame, now, ready_[r] == kFrameQueue)) {
+      if (!FrontReady(q, cutoff, now, ready_[r] == kFrameQueue)) {
         ready_[r] = ready_.back();
         ready_.pop_back();
         continue;
@@ -277,7 +280,7 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
       }
       ++r;
     }
-    if (heapReady) heapReady = HeapReady(frame, now);
+    if (heapReady) heapReady = HeapReady(cutoff, now);
 
     std::uint32_t slot;
     if (heapReady && (!best || Earlier(heap_.front(), *best))) {
@@ -290,7 +293,7 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
     } else {
       break;
     }
-    Resume(slot);
+    Resume(slot, frame, now);
   }
 
   for (const Waiting& w : deferred_) {

@@ -29,8 +29,9 @@ public:
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
   ~RoutineScheduler();
 
-  // Takes the routine over and runs its body up to its first wait.
-  RoutineId Start(Engine& engine, Component& owner, Routine::Handle handle);
+  // Takes the routine over and runs its body up to its first wait, in `frame`
+  // at game time `now`.
+  RoutineId Start(Component& owner, Routine::Handle handle, std::uint64_t frame, double now);
   void Stop(Component& owner, RoutineId id);
   void StopAll(Component& owner);
   // Resumes, after the frame's Updates, every routine whose wait has ended.
@@ -50,8 +51,7 @@ private:
   struct Slot {
     Routine::Handle handle;  // null: free
     Component* owner = nullptr;
-    RoutineId id = 0;
-    std::uint32_t generation = 0;
+    std::uint32_t generation = 1;  // with the slot's index, the routine's id
     std::uint32_t prevOfOwner = kNone;
     std::uint32_t nextOfOwner = kNone;
     std::uint16_t queue = kNotQueued;
@@ -60,8 +60,7 @@ private:
   };
   struct Waiting {
     double wake;  // for the frame queue: the time the wait began (order only)
-    std::uint64_t seq;
-    std::uint64_t waitFrame;
+    std::uint64_t seq;  // below the frame's first one: begun in an earlier frame
     std::uint32_t slot;
     std::uint32_t generation;
   };
@@ -94,14 +93,17 @@ private:
   static bool Earlier(const Waiting& a, const Waiting& b) {
     return a.wake < b.wake || (a.wake == b.wake && a.seq < b.seq);
   }
-  void Resume(std::uint32_t slot);
-  void Enqueue(std::uint32_t slot);
+  static RoutineId IdOf(std::uint32_t slot, std::uint32_t generation) {
+    return static_cast<RoutineId>(generation) << 32 | slot;
+  }
+  void Resume(std::uint32_t slot, std::uint64_t frame, double now);
+  void Enqueue(std::uint32_t slot, std::uint64_t frame, double now);
   std::uint16_t QueueFor(float seconds);
   void Free(std::uint32_t slot);
   void MarkStale(const Slot& s);
   // Drops stale fronts; true when the front may resume now.
-  bool FrontReady(Queue& q, std::uint64_t frame, double now, bool frameQueue);
-  bool HeapReady(std::uint64_t frame, double now);
+  bool FrontReady(Queue& q, std::uint64_t cutoff, double now, bool frameQueue);
+  bool HeapReady(std::uint64_t cutoff, double now);
   void CompactStale();
 
   EngineLog& log_;
@@ -114,7 +116,8 @@ private:
   std::vector<Waiting> deferred_;      // heap entries due but begun this frame
   std::vector<std::uint16_t> ready_;   // queues with a front due, during a pass
   std::uint64_t nextSeq_ = 0;
-  RoutineId nextId_ = 1;
+  std::uint64_t seqFrame_ = 0;       // the frame of the latest wait begun
+  std::uint64_t frameFirstSeq_ = 0;  // the first seq of that frame
 };
 
 }  // namespace gloam
