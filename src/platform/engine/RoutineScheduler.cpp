@@ -21,15 +21,11 @@ bool Later(double wakeA, std::uint64_t seqA, double wakeB, std::uint64_t seqB) {
 
 // --- ring ------------------------------------------------------------------
 
-void RoutineScheduler::Ring::push_back(const Waiting& w) {
-  if (count_ == items_.size()) {
-    std::vector<Waiting> grown(std::max<std::size_t>(16, items_.size() * 2));
-    for (std::size_t i = 0; i < count_; ++i) grown[i] = items_[(head_ + i) & (items_.size() - 1)];
-    items_ = std::move(grown);
-    head_ = 0;
-  }
-  items_[(head_ + count_) & (items_.size() - 1)] = w;
-  ++count_;
+void RoutineScheduler::Ring::Grow() {
+  std::vector<Waiting> grown(std::max<std::size_t>(16, items_.size() * 2));
+  for (std::size_t i = 0; i < count_; ++i) grown[i] = items_[(head_ + i) & (items_.size() - 1)];
+  items_ = std::move(grown);
+  head_ = 0;
 }
 
 template <class Keep>
@@ -264,9 +260,12 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
   bool heapReady = true;
 
   while (true) {
-    // The earliest due front; fronts a resumed routine stopped are dropped here.
-    const Waiting* best = nullptr;
-    std::size_t bestQueue = 0;
+    // The earliest due front, and the runner-up it stays ahead of; fronts a
+    // resumed routine stopped are dropped here.
+    std::size_t best = 0;
+    Waiting first{}, second{};
+    bool fromQueue = false;
+    bool haveSecond = false;
     for (std::size_t r = 0; r < ready_.size();) {
       Queue& q = queues_[ready_[r]];
       if (!FrontReady(q, cutoff, now, ready_[r] == kFrameQueue)) {
@@ -274,26 +273,44 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
         ready_.pop_back();
         continue;
       }
-      if (!best || Earlier(q.waiting.front(), *best)) {
-        best = &q.waiting.front();
-        bestQueue = r;
+      const Waiting& w = q.waiting.front();
+      if (!fromQueue || Earlier(w, first)) {
+        if (fromQueue) {
+          second = first;
+          haveSecond = true;
+        }
+        first = w;
+        best = r;
+        fromQueue = true;
+      } else if (!haveSecond || Earlier(w, second)) {
+        second = w;
+        haveSecond = true;
       }
       ++r;
     }
     if (heapReady) heapReady = HeapReady(cutoff, now);
 
-    std::uint32_t slot;
-    if (heapReady && (!best || Earlier(heap_.front(), *best))) {
-      slot = heap_.front().slot;
+    if (heapReady && (!fromQueue || Earlier(heap_.front(), first))) {
+      const std::uint32_t slot = heap_.front().slot;
       std::pop_heap(heap_.begin(), heap_.end(), later);
       heap_.pop_back();
-    } else if (best) {
-      slot = best->slot;
-      queues_[ready_[bestQueue]].waiting.pop_front();
-    } else {
-      break;
+      Resume(slot, frame, now);
+      continue;
     }
-    Resume(slot, frame, now);
+    if (!fromQueue) break;
+    if (heapReady && (!haveSecond || Earlier(heap_.front(), second))) {
+      second = heap_.front();
+      haveSecond = true;
+    }
+    // Waits of one length that end together come in runs: take the run
+    // without looking at the other queues again.
+    const std::uint16_t index = ready_[best];
+    Queue& q = queues_[index];
+    do {
+      const std::uint32_t slot = q.waiting.front().slot;
+      q.waiting.pop_front();
+      Resume(slot, frame, now);
+    } while (FrontReady(q, cutoff, now, index == kFrameQueue) && (!haveSecond || Earlier(q.waiting.front(), second)));
   }
 
   for (const Waiting& w : deferred_) {

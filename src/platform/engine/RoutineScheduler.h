@@ -74,11 +74,16 @@ private:
       head_ = (head_ + 1) & (items_.size() - 1);
       --count_;
     }
-    void push_back(const Waiting& w);
+    void push_back(Waiting w) {
+      if (count_ == items_.size()) Grow();
+      items_[(head_ + count_) & (items_.size() - 1)] = w;
+      ++count_;
+    }
     template <class Keep>
     void Filter(Keep keep);
 
   private:
+    void Grow();
     std::vector<Waiting> items_;
     std::size_t head_ = 0;
     std::size_t count_ = 0;
