@@ -26,6 +26,12 @@ ParameterNames& Names() {
 
 }  // namespace
 
+static const std::string* NameOf(std::uint32_t id) {
+  ParameterNames& table = Names();
+  const std::lock_guard lock(table.mutex);
+  return &table.names[id];
+}
+
 AnimatorParameter::AnimatorParameter(std::string_view name) {
   ParameterNames& table = Names();
   const std::lock_guard lock(table.mutex);
@@ -41,8 +47,10 @@ AnimatorParameter::AnimatorParameter(std::string_view name) {
 
 void Animator::Reflect(TypeBuilder<Animator>& t) { t.Field("defaultState", &Animator::defaultState); }
 
-void Animator::Record(Change::Kind kind, const std::string& name, bool value) {
-  const Change change{gameObject().engine().frameCount(), &name, kind, value};
+void Animator::Record(Change::Kind kind, const Parameter& parameter, bool value) {
+  const std::uint64_t frame = gameObject().engine().frameCount();
+  const Recorded change{static_cast<std::uint32_t>(frame), parameter.id, static_cast<std::uint16_t>(frame >> 32),
+                        kind, value};
   if (ring_.size() < kChangesKept) {
     if (ring_.capacity() < kChangesKept) ring_.reserve(kChangesKept);
     ring_.push_back(change);
@@ -53,9 +61,14 @@ void Animator::Record(Change::Kind kind, const std::string& name, bool value) {
 }
 
 std::vector<Animator::Change> Animator::changes() const {
-  if (ring_.size() < kChangesKept) return ring_;
-  std::vector<Change> ordered(ring_.begin() + static_cast<std::ptrdiff_t>(next_), ring_.end());
-  ordered.insert(ordered.end(), ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(next_));
+  std::vector<Change> ordered;
+  ordered.reserve(ring_.size());
+  const std::size_t start = ring_.size() < kChangesKept ? 0 : next_;
+  for (std::size_t i = 0; i < ring_.size(); ++i) {
+    const Recorded& r = ring_[(start + i) % ring_.size()];
+    ordered.push_back(
+        Change{static_cast<std::uint64_t>(r.frameHigh) << 32 | r.frameLow, NameOf(r.id), r.kind, r.value});
+  }
   return ordered;
 }
 
@@ -72,17 +85,17 @@ Animator::Parameter& Animator::Intern(Parameters& table, const AnimatorParameter
     found->value = value;
     return *found;
   }
-  return table.emplace_back(Parameter{parameter.id_, parameter.name_, value});
+  return table.Add(Parameter{parameter.id_, parameter.name_, value});
 }
 
 void Animator::SetTrigger(std::string_view name) {
   const Parameter& p = Intern(triggers_, name, true);
   state_ = p.name;
-  Record(Change::Kind::SetTrigger, *p.name, true);
+  Record(Change::Kind::SetTrigger, p, true);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-  Record(Change::Kind::ResetTrigger, *Intern(triggers_, name, false).name, false);
+  Record(Change::Kind::ResetTrigger, Intern(triggers_, name, false), false);
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -91,7 +104,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-  Record(Change::Kind::SetBool, *Intern(bools_, name, value).name, value);
+  Record(Change::Kind::SetBool, Intern(bools_, name, value), value);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -102,11 +115,11 @@ bool Animator::GetBool(std::string_view name) const {
 void Animator::SetTrigger(const AnimatorParameter& parameter) {
   const Parameter& p = Intern(triggers_, parameter, true);
   state_ = p.name;
-  Record(Change::Kind::SetTrigger, *p.name, true);
+  Record(Change::Kind::SetTrigger, p, true);
 }
 
 void Animator::ResetTrigger(const AnimatorParameter& parameter) {
-  Record(Change::Kind::ResetTrigger, *Intern(triggers_, parameter, false).name, false);
+  Record(Change::Kind::ResetTrigger, Intern(triggers_, parameter, false), false);
 }
 
 bool Animator::IsTriggerSet(const AnimatorParameter& parameter) const {
@@ -115,7 +128,7 @@ bool Animator::IsTriggerSet(const AnimatorParameter& parameter) const {
 }
 
 void Animator::SetBool(const AnimatorParameter& parameter, bool value) {
-  Record(Change::Kind::SetBool, *Intern(bools_, parameter, value).name, value);
+  Record(Change::Kind::SetBool, Intern(bools_, parameter, value), value);
 }
 
 bool Animator::GetBool(const AnimatorParameter& parameter) const {
@@ -124,7 +137,7 @@ bool Animator::GetBool(const AnimatorParameter& parameter) const {
 }
 
 void Animator::Rebind() {
-  for (Parameter& p : triggers_) p.value = false;
+  triggers_.ForEach([](Parameter& p) { p.value = false; });
   state_ = nullptr;
 }
 

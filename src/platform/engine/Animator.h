@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -76,21 +77,48 @@ private:
     const std::string* name;  // interned, so the change record may point at it
     bool value;
   };
-  // A controller has a handful of parameters: a short scan of ids beats a tree.
-  using Parameters = std::vector<Parameter>;
+  // A controller has a handful of parameters: kept inside the controller and
+  // scanned by id, a frame tick finds them where the controller already is.
+  class Parameters {
+  public:
+    template <class Match>
+    Parameter* Find(Match match) {
+      for (std::size_t i = 0; i < count_ && i < kInline; ++i)
+        if (match(first_[i])) return &first_[i];
+      for (Parameter& p : more_)
+        if (match(p)) return &p;
+      return nullptr;
+    }
+    template <class Match>
+    const Parameter* Find(Match match) const {
+      return const_cast<Parameters*>(this)->Find(match);
+    }
+    Parameter& Add(const Parameter& p) {
+      if (count_ < kInline) return first_[count_++] = p;
+      ++count_;
+      return more_.emplace_back(p);
+    }
+    template <class Fn>
+    void ForEach(Fn fn) {
+      for (std::size_t i = 0; i < count_ && i < kInline; ++i) fn(first_[i]);
+      for (Parameter& p : more_) fn(p);
+    }
 
-  void Record(Change::Kind kind, const std::string& name, bool value);
+  private:
+    static constexpr std::size_t kInline = 6;
+    std::array<Parameter, kInline> first_{};
+    std::size_t count_ = 0;
+    std::vector<Parameter> more_;
+  };
+
+  void Record(Change::Kind kind, const Parameter& parameter, bool value);
   template <class Table>  // Parameters, const or not
   static auto* Find(Table& table, std::string_view name) {
-    for (auto& p : table)
-      if (*p.name == name) return &p;
-    return static_cast<decltype(&table.front())>(nullptr);
+    return table.Find([name](const Parameter& p) { return *p.name == name; });
   }
   template <class Table>
   static auto* Find(Table& table, std::uint32_t id) {
-    for (auto& p : table)
-      if (p.id == id) return &p;
-    return static_cast<decltype(&table.front())>(nullptr);
+    return table.Find([id](const Parameter& p) { return p.id == id; });
   }
   static Parameter& Intern(Parameters& table, std::string_view name, bool value);
   static Parameter& Intern(Parameters& table, const AnimatorParameter& parameter, bool value);
@@ -98,7 +126,15 @@ private:
   Parameters triggers_;
   Parameters bools_;
   const std::string* state_ = nullptr;  // null: the default state
-  std::vector<Change> ring_;  // a fixed ring, so frame ticks never allocate
+  // A change as kept: half a Change, since every controller writes several a frame.
+  struct Recorded {
+    std::uint32_t frameLow;
+    std::uint32_t id;
+    std::uint16_t frameHigh;
+    Change::Kind kind;
+    bool value;
+  };
+  std::vector<Recorded> ring_;  // a fixed ring, so frame ticks never allocate
   std::size_t next_ = 0;
 };
 

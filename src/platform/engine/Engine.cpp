@@ -26,7 +26,10 @@
 namespace gloam {
 namespace {
 
-thread_local Engine* current = nullptr;
+// Read on every facade call: the initial-exec model reaches it without a
+// library call (it needs a sliver of static TLS, there when the library loads
+// with the program or is opened later).
+[[gnu::tls_model("initial-exec")]] thread_local Engine* current = nullptr;
 
 constexpr const char* kFixedDeviceId = "gloamrest-headless-device";
 
