@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "economy/StoredKeys.h"
 #include "platform/engine/Engine.h"
@@ -40,7 +41,9 @@ public:
 
   // `gameSeconds` of frames run before listening (zombies need a few to come).
   std::vector<std::int16_t> Record(const Stored& stored, float gameSeconds = 3 * kFrame) {
-    const fs::path file = fs::path(::testing::TempDir()) / ("gloam-audio-" + std::to_string(++count_) + ".raw");
+    // Tests run side by side, each in its own process.
+    const fs::path file = fs::path(::testing::TempDir()) /
+                          ("gloam-audio-" + std::to_string(getpid()) + "-" + std::to_string(++count_) + ".raw");
     fs::remove(file);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
