@@ -90,11 +90,11 @@ public:
   /// How many sources are playing now, as the last notices tell it.
   std::size_t playingCount() const { return playing_.size(); }
 
-  // --- for AudioSource ---
+private:
+  friend class AudioSource;  // the only one that tells of plays and stops
   void SourceStarted(AudioSource& source);
   void SourceStopped(AudioSource& source);
 
-private:
   struct Playing {
     AudioSource* source;
     const AudioClip* clip;
