@@ -181,13 +181,13 @@ void RoutineScheduler::Resume(std::uint32_t index, std::uint64_t frame, double n
 std::uint16_t RoutineScheduler::QueueFor(float seconds) {
   const auto bits = std::bit_cast<std::uint32_t>(seconds);
   std::uint16_t spare = kNotQueued;
-  for (std::uint16_t i = 1; i < queuesInUse_; ++i) {
-    if (queues_[i].lengthBits == bits) return i;
-    if (spare == kNotQueued && queues_[i].waiting.empty()) spare = i;
-  }
+  for (std::uint16_t i = 1; i < queuesInUse_; ++i)
+    if (lengths_[i] == bits) return i;
+  for (std::uint16_t i = 1; i < queuesInUse_ && spare == kNotQueued; ++i)
+    if (queues_[i].waiting.empty()) spare = i;
   if (spare == kNotQueued && queuesInUse_ < kQueues) spare = static_cast<std::uint16_t>(queuesInUse_++);
   if (spare == kNotQueued) return kHeap;
-  queues_[spare].lengthBits = bits;
+  lengths_[spare] = bits;
   queues_[spare].stale = 0;
   return spare;
 }

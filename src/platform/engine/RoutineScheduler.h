@@ -89,7 +89,6 @@ private:
     std::size_t count_ = 0;
   };
   struct Queue {
-    std::uint32_t lengthBits = 0;  // the wait's length, as float bits
     Ring waiting;
     std::size_t stale = 0;
   };
@@ -115,6 +114,7 @@ private:
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> freeSlots_;
   std::array<Queue, kQueues> queues_;
+  std::array<std::uint32_t, kQueues> lengths_{};  // each queue's wait length, as float bits; apart, to scan fast
   std::size_t queuesInUse_ = 1;  // the frame queue is always there
   std::vector<Waiting> heap_;    // min-heap on (wake, seq)
   std::size_t heapStale_ = 0;
