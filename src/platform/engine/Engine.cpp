@@ -142,6 +142,11 @@ float Engine::FrameInterval() const {
   return 1.0f / static_cast<float>(rate);
 }
 
+// Every phase must survive what its calls do to the lists it walks: objects
+// and components made or destroyed, routines started or stopped. The lists
+// are walked by index up to the count taken at the start (what is added waits
+// for the next frame), a destroyed component is only marked and skipped, and
+// Compact removes it at the end of the frame.
 void Engine::Step(float realDt) {
   if (!(realDt >= 0)) realDt = 0;
   inFrame_ = true;
