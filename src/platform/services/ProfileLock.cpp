@@ -127,8 +127,8 @@ void ProfileLock::Refuse(const fs::path& profileDir, std::chrono::milliseconds w
   } else {
     who = "another process";
   }
-  throw ProfileInUseError("the profile " + Quoted(profileDir) + " is in use by " + who + ", which kept it for the " +
-                          Seconds(wait) + " waited; let that finish or end it and try again, or pass another "
+  throw ProfileInUseError("the profile " + Quoted(profileDir) + " is in use by " + who + " and stayed so for the " +
+                          Seconds(wait) + " waited; let that finish, or end it, then try again, or pass another "
                           "--profile");
 }
 
