@@ -114,18 +114,24 @@ void SqliteFile::Exec(const char* sql) const {
 }
 
 // A FIFO would block the open for ever, a device would swallow the writes or
-// feed endless bytes, and a folder gives SQLite's vague "unable to open".
+// feed endless bytes, and a folder gives SQLite's vague "unable to open". The
+// rollback journal beside the file is opened too, so it is checked as well.
 void SqliteFile::CheckRegularFile() const {
-  struct stat st {};
-  if (::stat(file_.c_str(), &st) != 0) return;  // absent: made below; other failures: the open reports them
-  if (S_ISREG(st.st_mode)) return;
-  const char* what = S_ISDIR(st.st_mode)    ? "a folder"
-                     : S_ISFIFO(st.st_mode) ? "a named pipe"
-                     : S_ISSOCK(st.st_mode) ? "a socket"
-                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                                                                   : "not a regular file";
-  throw StoreError(Quoted(file_) + " is " + what + ", not a " + std::string(shape_.kind) +
-                   " file; it was left untouched: move it away or pass another --profile");
+  const std::filesystem::path journal = file_.string() + "-journal";
+  for (const std::filesystem::path* path : {&file_, &journal}) {
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0) continue;  // absent: made when needed; other failures: the open reports them
+    if (S_ISREG(st.st_mode)) continue;
+    const char* what = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a named pipe"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                     : "not a regular file";
+    throw StoreError(Quoted(*path) + " is " + what + ", not " +
+                     (path == &file_ ? "a " + std::string(shape_.kind) + " file"
+                                     : "the journal of the " + std::string(shape_.kind)) +
+                     "; it was left untouched: move it away or pass another --profile");
+  }
 }
 
 void SqliteFile::Open() {

@@ -314,5 +314,18 @@ TEST_F(SqlitePreferenceStoreTest, SomethingOtherThanARegularFileIsRefusedAtOnceA
   }
 }
 
+TEST_F(SqlitePreferenceStoreTest, ANamedPipeWhereItsJournalGoesIsRefusedAtOnce) {
+  { SqlitePreferenceStore(file).SetInt("coins", 5); }
+  const fs::path journal = dir / "prefs.sqlite-journal";
+  ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string message = MessageOf<StoreError>([&] { SqlitePreferenceStore store(file); });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_THAT(message, HasSubstr(journal.string() + "\" is a named pipe, not the journal"));
+  EXPECT_TRUE(fs::is_fifo(journal));
+  fs::remove(journal);  // a raw connection would hang on it
+  EXPECT_EQ(RawDb(file).Text("SELECT value FROM entries WHERE key = 'coins'"), "5");
+}
+
 }  // namespace
 }  // namespace gloam
