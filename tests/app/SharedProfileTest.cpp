@@ -159,7 +159,9 @@ TEST_F(SharedProfile, AStoreFileThatIsNotARegularFileIsRefusedAtOnceAndNothingIs
     // The backup reads both stores.
     ChildProcess backup = StartGloamrest(dir.path(), {"backup", "save"}, scratch / "backup.out");
     const ChildProcess::Ended ended = backup.Wait();
-    EXPECT_LT(Clock::now() - start, 1s);
+    // The secure store opens after the menu has loaded, which is slow under
+    // the sanitizers; what matters is that nothing waits on the pipe.
+    EXPECT_LT(Clock::now() - start, 10s);
     EXPECT_NE(ended.exitCode, 0) << ended.output;
     EXPECT_THAT(ended.output, HasSubstr("\"" + file.string() + "\" is a named pipe"));
     EXPECT_TRUE(fs::is_fifo(file));
