@@ -21,7 +21,9 @@ struct NextFrame {};
 //   StartRoutine(Blink());
 //
 // The body runs up to its first wait inside StartRoutine; it then resumes after
-// every component's Update of the first frame whose game time reaches the wait.
+// every component's Update of the first frame whose game time reaches the wait
+// (never in the frame the wait began). Routines due in one frame resume in the
+// order their waits end, those ending together in the order the waits began.
 class Routine {
 public:
   struct promise_type {
