@@ -20,7 +20,7 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
       ->capture_default_str();
   app.add_option("--level", out.level, "Start a match on this level through the menu's buttons")
       ->check(CLI::IsMember({"forest", "winter", "sea"}));
-  app.add_option("--mode", out.mode, "The match's mode (with --level; default classic)")
+  CLI::Option* mode = app.add_option("--mode", out.mode, "The match's mode (starts a match; default classic)")
       ->check(CLI::IsMember({"classic", "bosses"}));
   app.add_option("--frames", out.frames, "Quit after N frames")->check(CLI::PositiveNumber);
   app.add_option("--screenshot", out.screenshot, "Write the last frame to this PNG file");
@@ -46,8 +46,7 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
     out.width = w;
     out.height = h;
   }
-  if (!out.mode.empty() && out.level.empty()) out.level = "forest";
-  if (out.mode.empty()) out.mode = "classic";
+  if (mode->count() > 0 && out.level.empty()) out.level = "forest";
   return std::nullopt;
 }
 

@@ -18,7 +18,7 @@ struct DesktopOptions {
   bool autoplay = false;
   float botSkill = 0.7f;
   std::string level;  // forest, winter, sea: start a match through the menu's buttons
-  std::string mode;   // classic, bosses
+  std::string mode = "classic";  // or bosses
   std::optional<long> frames;  // quit after this many frames
   std::string screenshot;      // PNG of the last frame
   std::string script;          // timed mouse input
