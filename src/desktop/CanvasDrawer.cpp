@@ -165,13 +165,18 @@ void CanvasDrawer::Title(gloam::Engine& engine) {
              Rgba(0.95f, 0.55f, 0.3f), true, false});
 }
 
+SDL_FRect CanvasDrawer::LeftLabel(SDL_FRect control) const {
+  const float w = kLabelWidth * width_ / gloam::ui::Rect::kReferenceWidth;
+  return {control.x - w, control.y, w * 0.95f, control.h};
+}
+
 void CanvasDrawer::Widget(const DrawView::Widget& w, const HostWidgets& host, SDL_FRect box) {
   DrawList& d = *out_;
   const gloam::SceneObject& o = *w.object;
   const float textSize = std::clamp(box.h * 0.5f, 9.0f, 46.0f * unit_);
   const SDL_Color white{255, 255, 255, 255};
-  const SDL_Color panelTop = Rgba(0.10f, 0.12f, 0.20f, 0.92f);
-  const SDL_Color panelBottom = Rgba(0.06f, 0.07f, 0.12f, 0.92f);
+  const SDL_Color panelTop = Rgba(0.12f, 0.14f, 0.24f);
+  const SDL_Color panelBottom = Rgba(0.07f, 0.08f, 0.14f);
   const SDL_Color edge = Rgba(0.55f, 0.65f, 0.85f);
   const float corner = std::min(box.h, box.w) * 0.18f;
 
@@ -248,6 +253,8 @@ void CanvasDrawer::Widget(const DrawView::Widget& w, const HostWidgets& host, SD
                            Rgba(0.3f, 0.6f, 0.95f));
         return;
       } else if (HasWidgetChildren(o)) {
+        // A panel over the menu dims what is behind it; a banner does not.
+        if (!o.name().ends_with("Banner")) paint::Rect(d, {0, 0, width_, height_}, Rgba(0, 0, 0, 0.45f));
         paint::RoundRect(d, box, corner * 0.4f, panelTop, panelBottom);
         paint::Frame(d, box, 2, paint::WithAlpha(edge, 0.6f));
         return;
@@ -315,7 +322,7 @@ void CanvasDrawer::Widget(const DrawView::Widget& w, const HostWidgets& host, SD
       }
       if (!health) {
         paint::Disc(d, {box.x + box.w * f, box.y + box.h / 2}, box.h * 0.42f, Rgba(0.95f, 0.95f, 1.0f), 20);
-        d.AddText({Caption(o), {box.x - box.w * 0.52f, box.y, box.w * 0.48f, box.h}, textSize, white, true, false});
+        d.AddText({Caption(o), LeftLabel(box), textSize, white, true, false});
       }
       return;
     }
@@ -325,7 +332,7 @@ void CanvasDrawer::Widget(const DrawView::Widget& w, const HostWidgets& host, SD
       const float s = box.h * 0.2f;
       const SDL_FPoint c{box.x + box.w - box.h * 0.5f, box.y + box.h / 2};
       paint::Tri(d, {c.x - s, c.y - s * 0.5f}, {c.x + s, c.y - s * 0.5f}, {c.x, c.y + s * 0.7f}, white);
-      d.AddText({Caption(o), {box.x - box.w * 0.52f, box.y, box.w * 0.48f, box.h}, textSize, white, true, false});
+      d.AddText({Caption(o), LeftLabel(box), textSize, white, true, false});
       (void)host;
       return;
     }
@@ -336,7 +343,7 @@ void CanvasDrawer::Widget(const DrawView::Widget& w, const HostWidgets& host, SD
       paint::Frame(d, box, 2, focused ? Rgba(1.0f, 0.7f, 0.2f) : edge);
       d.AddText({field->text, {box.x + box.h * 0.25f, box.y, box.w - box.h * 0.5f, box.h}, textSize,
                  Rgba(0.1f, 0.1f, 0.15f), true, focused && host.caretOn});
-      d.AddText({Caption(o), {box.x - box.w * 1.56f, box.y, box.w * 1.44f, box.h}, textSize, white, true, false});
+      d.AddText({Caption(o), LeftLabel(box), textSize, white, true, false});
       return;
     }
   }

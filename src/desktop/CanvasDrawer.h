@@ -43,7 +43,9 @@ private:
     const void* clip;
     double startedAt;
   };
+  static constexpr float kLabelWidth = 280;  // reference pixels left of a control for its name
   const std::string& Caption(const gloam::SceneObject& object);
+  SDL_FRect LeftLabel(SDL_FRect control) const;
   void Title(gloam::Engine& engine);
   void Widget(const gloam::DrawView::Widget& w, const HostWidgets& host, SDL_FRect box);
   // How an animated panel is scaled and faded now, around its centre.
