@@ -41,12 +41,15 @@ TTF_Font* Painter::Font(int size) {
   auto it = fonts_.find(size);
   if (it != fonts_.end()) return it->second;
   TTF_Font* font = fontFile_.empty() ? nullptr : TTF_OpenFont(fontFile_.c_str(), size);
+  if (font) TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
   fonts_[size] = font;
   return font;
 }
 
-const Painter::Line* Painter::Render(const TextRun& run, int size) {
+const Painter::Line* Painter::Render(const TextRun& run, int size, int wrapWidth) {
   key_.assign(run.text);
+  key_ += '\x1f';
+  key_ += std::to_string(wrapWidth);
   key_ += '\x1f';
   key_ += std::to_string(size);
   key_ += '\x1f';
@@ -56,7 +59,9 @@ const Painter::Line* Painter::Render(const TextRun& run, int size) {
     TTF_Font* font = Font(size);
     if (!font) return nullptr;
     const std::string text(run.text);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{run.color.r, run.color.g, run.color.b, 255});
+    const SDL_Color colour{run.color.r, run.color.g, run.color.b, 255};
+    SDL_Surface* surface = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour, static_cast<Uint32>(wrapWidth))
+                                         : TTF_RenderUTF8_Blended(font, text.c_str(), colour);
     if (!surface) return nullptr;
     Line line;
     line.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -75,23 +80,36 @@ void Painter::DrawText(const TextRun& run) {
   int size = std::max(6, static_cast<int>(std::lround(run.size)));
   TTF_Font* font = Font(size);
   if (!font) return;
-  // Shrink a line that is wider than its box.
+  // Shrink a line that is wider than its box; a long sentence that would get
+  // too small goes on two lines instead.
+  int wrap = 0;
   if (!run.text.empty()) {
     int w = 0;
     const std::string text(run.text);
-    if (TTF_SizeUTF8(font, text.c_str(), &w, nullptr) == 0 && w > run.box.w && w > 0)
-      size = std::max(6, static_cast<int>(static_cast<float>(size) * run.box.w / static_cast<float>(w)));
+    if (TTF_SizeUTF8(font, text.c_str(), &w, nullptr) == 0 && w > run.box.w && w > 0) {
+      const int fit = static_cast<int>(static_cast<float>(size) * run.box.w / static_cast<float>(w));
+      if (fit < size / 2 && text.find(' ') != std::string::npos) {
+        size = std::max(6, std::min(size / 2, static_cast<int>(run.box.h * 0.4f)));
+        wrap = static_cast<int>(run.box.w);
+      } else {
+        size = std::max(6, fit);
+      }
+    }
   }
   float textWidth = 0;
   float textHeight = static_cast<float>(size);
   float x = run.box.x;
   float y = run.box.y + (run.box.h - textHeight) / 2;
   if (!run.text.empty()) {
-    const Line* line = Render(run, size);
+    const Line* line = Render(run, size, wrap);
     if (!line) return;
     textWidth = static_cast<float>(line->width);
     textHeight = static_cast<float>(line->height);
     x = run.alignLeft ? run.box.x : run.box.x + (run.box.w - textWidth) / 2;
+    // What still does not fit is cut at the box, rather than drawn over its neighbours.
+    const SDL_Rect clip{static_cast<int>(run.box.x) - 2, static_cast<int>(run.box.y) - 2, static_cast<int>(run.box.w) + 4,
+                        static_cast<int>(run.box.h) + 4};
+    SDL_RenderSetClipRect(renderer_, &clip);
     y = run.box.y + (run.box.h - textHeight) / 2;
     SDL_SetTextureAlphaMod(line->texture, run.color.a);
     // A dark shadow keeps light text readable on any background.
@@ -106,6 +124,7 @@ void Painter::DrawText(const TextRun& run) {
     }
     const SDL_FRect dst{x, y, textWidth, textHeight};
     SDL_RenderCopyF(renderer_, line->texture, nullptr, &dst);
+    SDL_RenderSetClipRect(renderer_, nullptr);
   }
   if (run.caret) {
     SDL_SetRenderDrawColor(renderer_, run.color.r, run.color.g, run.color.b, 255);

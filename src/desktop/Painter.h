@@ -35,7 +35,7 @@ private:
     std::uint64_t usedAt = 0;
   };
   TTF_Font* Font(int size);
-  const Line* Render(const TextRun& run, int size);
+  const Line* Render(const TextRun& run, int size, int wrapWidth);  // wrapWidth 0: one line
   void DrawText(const TextRun& run);
 
   SDL_Renderer* renderer_;
