@@ -31,7 +31,7 @@ struct HudPlace {
   gloam::ui::ScreenArea area;
 };
 constexpr HudPlace kHud[] = {
-    {"hpBar", "", {150, 1000, 480, 36}},
+    {"hpBar", "", {350, 1002, 330, 36}},  // right of the pause and gyroscope buttons
     {"Score", "", {710, 975, 500, 90}},
     {"coinsCountText", "", {1460, 990, 420, 64}},
     {"HitLabel", "", {610, 770, 700, 140}},

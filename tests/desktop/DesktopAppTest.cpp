@@ -252,6 +252,37 @@ TEST_F(DesktopFixture, AResizeChangesTheScreenTheEngineReportsAndTheCanvasFollow
   EXPECT_EQ(h, 450);
 }
 
+TEST_F(DesktopFixture, OnceTheGyroscopeButtonTurnsItOnTheMouseWheelTurnsTheCamera) {
+  DesktopOptions options = Options();
+  options.level = "forest";
+  DesktopApp& app = Open(options);
+  Run(2);
+  const gloam::Transform& camera = app.engine().MainCamera()->transform();
+  auto wheel = [&](int notches) {
+    for (int i = 0; i < 10; ++i) {
+      SDL_Event e{};
+      e.type = SDL_MOUSEWHEEL;
+      e.wheel.windowID = SDL_GetWindowID(app.window());
+      e.wheel.y = notches;
+      e.wheel.preciseY = static_cast<float>(notches);
+      SDL_PushEvent(&e);
+      Run(1);
+    }
+  };
+  const gloam::Quaternion before = camera.rotation();
+  wheel(2);
+  EXPECT_EQ(camera.rotation(), before) << "the camera turned before its gyroscope was on";
+  const gloam::SceneObject* button = app.engine().Find("Canvas/GyroButton");
+  ASSERT_NE(button, nullptr);
+  Click(CentreOf(*button));
+  Run(10);
+  const gloam::Quaternion on = camera.rotation();
+  Run(10);
+  EXPECT_EQ(camera.rotation(), on) << "the camera turns without any input";
+  wheel(2);
+  EXPECT_NE(camera.rotation(), on) << "the wheel did not reach the gyroscope camera";
+}
+
 std::string Binary() { return GLOAMREST_DESKTOP_BINARY; }
 
 // Runs the window's binary with `env` prefixed; its exit code and stderr.
