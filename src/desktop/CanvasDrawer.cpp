@@ -84,6 +84,12 @@ bool HasWidgetChildren(const gloam::SceneObject& o) {
   return false;
 }
 
+// A panel over the menu (a picture holding widgets) dims what is behind it; a banner does not.
+bool IsModalPanel(const DrawView::Widget& w) {
+  return w.kind == DrawView::WidgetKind::Image && w.placed && !w.object->name().ends_with("Banner") &&
+         !static_cast<const gloam::ui::Image*>(w.component)->sprite && HasWidgetChildren(*w.object);
+}
+
 SDL_Color FromColor(const gloam::Color& c) { return Rgba(c.r, c.g, c.b, c.a); }
 
 SDL_Color EnergyTint(std::string_view name) {
@@ -148,8 +154,7 @@ bool CanvasDrawer::Animated(gloam::Engine& engine, const gloam::SceneObject& obj
   return false;
 }
 
-void CanvasDrawer::Title(gloam::Engine& engine) {
-  (void)engine;
+void CanvasDrawer::Title() {
   DrawList& d = *out_;
   paint::Rect(d, {0, 0, width_, height_}, Rgba(0.07f, 0.06f, 0.14f), Rgba(0.30f, 0.16f, 0.22f));
   // A moon and a low graveyard skyline.
@@ -253,8 +258,6 @@ void CanvasDrawer::Widget(const DrawView::Widget& w, const HostWidgets& host, SD
                            Rgba(0.3f, 0.6f, 0.95f));
         return;
       } else if (HasWidgetChildren(o)) {
-        // A panel over the menu dims what is behind it; a banner does not.
-        if (!o.name().ends_with("Banner")) paint::Rect(d, {0, 0, width_, height_}, Rgba(0, 0, 0, 0.45f));
         paint::RoundRect(d, box, corner * 0.4f, panelTop, panelBottom);
         paint::Frame(d, box, 2, paint::WithAlpha(edge, 0.6f));
         return;
@@ -354,7 +357,6 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
   width_ = static_cast<float>(engine.ScreenWidth());
   height_ = static_cast<float>(engine.ScreenHeight());
   unit_ = height_ / gloam::ui::Rect::kReferenceHeight;
-  now_ = engine.unscaledTime();
   if (scene_ != &engine.ActiveScene()) {  // object addresses are only good within one scene
     scene_ = &engine.ActiveScene();
     captions_.clear();
@@ -365,7 +367,7 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
     return !p || p->playing() != a.clip;
   });
 
-  if (!view.camera()) Title(engine);
+  if (!view.camera()) Title();
 
   const float sx = width_ / gloam::ui::Rect::kReferenceWidth;
   const float sy = height_ / gloam::ui::Rect::kReferenceHeight;
@@ -380,14 +382,15 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
       area = {place->area.x * sx, place->area.y * sy, place->area.width * sx, place->area.height * sy};
     }
     const SDL_FRect box{area.x, height_ - (area.y + area.height), area.width, area.height};
-    const std::size_t firstVertex = out.vertices.size();
-    const std::size_t firstText = out.texts.size();
-    Widget(w, host, box);
-
     float scale = 1;
     float alpha = 1;
     SDL_FPoint centre{};
-    if (Animated(engine, *w.object, scale, alpha, centre)) {
+    const bool animated = Animated(engine, *w.object, scale, alpha, centre);
+    if (IsModalPanel(w)) paint::Rect(out, {0, 0, width_, height_}, Rgba(0, 0, 0, 0.45f * alpha));
+    const std::size_t firstVertex = out.vertices.size();
+    const std::size_t firstText = out.texts.size();
+    Widget(w, host, box);
+    if (animated) {
       for (std::size_t i = firstVertex; i < out.vertices.size(); ++i) {
         SDL_Vertex& v = out.vertices[i];
         v.position = {centre.x + (v.position.x - centre.x) * scale, centre.y + (v.position.y - centre.y) * scale};

@@ -46,7 +46,7 @@ private:
   static constexpr float kLabelWidth = 280;  // reference pixels left of a control for its name
   const std::string& Caption(const gloam::SceneObject& object);
   SDL_FRect LeftLabel(SDL_FRect control) const;
-  void Title(gloam::Engine& engine);
+  void Title();
   void Widget(const gloam::DrawView::Widget& w, const HostWidgets& host, SDL_FRect box);
   // How an animated panel is scaled and faded now, around its centre.
   bool Animated(gloam::Engine& engine, const gloam::SceneObject& object, float& scale, float& alpha,
@@ -56,7 +56,6 @@ private:
   float width_ = 0;
   float height_ = 0;
   float unit_ = 1;  // window pixels per reference pixel, vertically
-  double now_ = 0;
   const void* scene_ = nullptr;
   std::unordered_map<const gloam::SceneObject*, std::string> captions_;
   std::vector<Animation> animations_;

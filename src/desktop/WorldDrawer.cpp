@@ -274,7 +274,7 @@ void WorldDrawer::Zombie(const gloam::DrawView::Shape& s) {
   Capsule(s.a, s.b, s.radius, body);
 
   const gloam::Transform& tr = s.object->transform();
-  const Vector3 up = Normalized(s.b - s.a).magnitude() > 0 ? Normalized(s.b - s.a) : Vector3{0, 1, 0};
+  const Vector3 up = Normalized(s.b - s.a);  // straight up for a sphere
   const Vector3 fwd = tr.forward();
   const Vector3 side = tr.right();
   const float r = s.radius;

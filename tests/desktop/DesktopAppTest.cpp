@@ -283,6 +283,41 @@ TEST_F(DesktopFixture, OnceTheGyroscopeButtonTurnsItOnTheMouseWheelTurnsTheCamer
   EXPECT_NE(camera.rotation(), on) << "the wheel did not reach the gyroscope camera";
 }
 
+TEST_F(DesktopFixture, EscapePausesAMatchAndResumesItAndClosesAMenuPanel) {
+  auto escape = [&] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(app_->window());
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&e);
+    Run(2);
+  };
+  DesktopApp& menu = Open();
+  Run(2);
+  Click(CentreOf(*menu.engine().Find("Canvas/Settings/OpenButton")));
+  Run(20);
+  ASSERT_TRUE(menu.engine().Find("Canvas/Settings/Panel")->activeInHierarchy());
+  escape();
+  Run(30);  // the panel's closing animation
+  EXPECT_FALSE(menu.engine().Find("Canvas/Settings/Panel")->activeInHierarchy());
+
+  DesktopOptions options = Options();
+  options.level = "forest";
+  DesktopApp& match = Open(options);
+  Run(2);
+  const gloam::SceneObject* pause = match.engine().Find("Canvas/PausePanel");
+  ASSERT_NE(pause, nullptr);
+  EXPECT_FALSE(pause->activeInHierarchy());
+  escape();
+  EXPECT_TRUE(pause->activeInHierarchy());
+  EXPECT_EQ(match.engine().timeScale(), 0) << "the match did not pause";
+  escape();
+  EXPECT_FALSE(pause->activeInHierarchy());
+  EXPECT_GT(match.engine().timeScale(), 0);
+}
+
 std::string Binary() { return GLOAMREST_DESKTOP_BINARY; }
 
 // Runs the window's binary with `env` prefixed; its exit code and stderr.
