@@ -39,6 +39,8 @@ constexpr HudPlace kHud[] = {
     {"Fps", "", {1560, 12, 170, 44}},
     {"FpsFrameTime", "", {1740, 12, 170, 44}},
     {"BloodOverlay", "", {0, 0, 1920, 1080}},
+    {"CountZombie", "Achievements", {400, 800, 900, 80}},
+    {"BestScore", "Achievements", {400, 700, 900, 80}},
 };
 
 // Captions of buttons the scene gives no label, where the object's name does
@@ -373,14 +375,18 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
   const float sy = height_ / gloam::ui::Rect::kReferenceHeight;
   for (const DrawView::Widget& w : view.widgets()) {
     gloam::ui::ScreenArea area = w.area;
-    if (!w.placed) {
-      const HudPlace* place = nullptr;
+    // A widget without a rectangle of its own goes where the window places it,
+    // else in its parent's rectangle (a button's label), else nowhere.
+    const HudPlace* place = nullptr;
+    if (!w.object->GetComponent<gloam::ui::Rect>()) {
       const std::string_view parent = w.object->parent() ? std::string_view(w.object->parent()->name()) : "";
       for (const HudPlace& h : kHud)
         if (h.name == w.object->name() && (h.parent.empty() || h.parent == parent)) place = &h;
-      if (!place) continue;
-      area = {place->area.x * sx, place->area.y * sy, place->area.width * sx, place->area.height * sy};
     }
+    if (place)
+      area = {place->area.x * sx, place->area.y * sy, place->area.width * sx, place->area.height * sy};
+    else if (!w.placed)
+      continue;
     const SDL_FRect box{area.x, height_ - (area.y + area.height), area.width, area.height};
     float scale = 1;
     float alpha = 1;
