@@ -295,7 +295,7 @@ bool DesktopApp::Frame(bool capture) {
     }
   }
   SDL_RenderPresent(renderer_);
-  Pace();
+  if (!options_.unpaced) Pace();
   if (options_.frames && frames_ >= *options_.frames) return false;
   return !closed_;
 }

@@ -26,6 +26,9 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
   app.add_option("--screenshot", out.screenshot, "Write the last frame to this PNG file");
   app.add_option("--script", out.script, "Replay timed mouse input from this file (see the README)");
   app.add_option("--font", out.font, "A TrueType font file (default: DejaVu Sans through fontconfig)");
+  app.add_flag("--unpaced", out.unpaced,
+               "Do not wait between frames: scripts and screenshots run as fast as the window draws "
+               "(game time still steps at the frame rate)");
   app.add_flag("-v,--verbose", out.verbose, "Also print the game's plain log lines");
   try {
     app.parse(argc, argv);

@@ -23,6 +23,7 @@ struct DesktopOptions {
   std::string screenshot;      // PNG of the last frame
   std::string script;          // timed mouse input
   std::string font;            // a TTF file; empty: fontconfig's DejaVu Sans
+  bool unpaced = false;        // no wait between frames (game time still steps at the frame rate)
   bool verbose = false;
 };
 

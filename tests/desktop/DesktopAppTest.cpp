@@ -166,13 +166,15 @@ TEST_F(DesktopFixture, AScriptedDragAcrossAPlainZombieKnocksItAndTheKillIsCounte
   DesktopOptions options = Options();
   options.level = "forest";
   options.seed = 5;
+  options.unpaced = true;  // the same frames, without waiting for the clock
   // A first run finds when and where a plain zombie walks in the open.
   DesktopApp& first = Open(options);
-  auto frame = [](DesktopFixture& f) { ASSERT_TRUE(f.app_->Frame(true)); };
+  auto frame = [](DesktopFixture& f) { ASSERT_TRUE(f.app_->Frame()); };
   const Sighting seen = WaitForPlainZombie(*this, first, 900, frame);
   ASSERT_NE(seen.zombie, nullptr) << "no plain zombie came into the open";
-  // It is drawn there in its colour.
-  EXPECT_TRUE(LooksLike(At(seen.at), BodyColour("Zombie"))) << seen.at.x << ", " << seen.at.y;
+  // It is drawn in its colour where its body projects.
+  Run(1);
+  EXPECT_TRUE(LooksLike(At(Projected(LowerBody(*seen.zombie) + gloam::Vector3{0, 0.5f, 0})), BodyColour("Zombie")));
 
   // The same match again (same seed, same steps), with a swipe across it at that frame.
   const std::filesystem::path script = root_ / "swipe.txt";
