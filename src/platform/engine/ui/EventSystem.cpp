@@ -13,7 +13,7 @@ namespace {
 
 void Topmost(SceneObject& object, Vector2 point, SceneObject*& found) {
   if (!object.activeInHierarchy()) return;
-  if (auto* rect = object.GetComponent<Rect>(); rect && rect->isActiveAndEnabled() && rect->Contains(point))
+  if (auto* rect = object.GetComponent<Rect>(); rect && rect->isActiveAndEnabled() && rect->OnScreen().Contains(point))
     found = &object;
   for (std::size_t i = 0; i < object.childCount(); ++i) Topmost(*object.GetChild(i), point, found);
 }
@@ -56,6 +56,12 @@ void EventSystem::Down(int pointerId, Vector2 position) {
   presses_.push_back({pointerId, target});
   PointerEventData event{position, target, WidgetAt(position)};
   ForHandlers(engine_, target, "OnPointerDown", [&](PointerHandler& h) { h.OnPointerDown(event); });
+}
+
+SceneObject* EventSystem::PressedWidget(int pointerId) const {
+  for (const Press& p : presses_)
+    if (p.pointerId == pointerId && !p.target->IsDestroyed()) return p.target;
+  return nullptr;
 }
 
 void EventSystem::Up(int pointerId, Vector2 position) {

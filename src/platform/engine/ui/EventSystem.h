@@ -23,6 +23,9 @@ public:
   void Process(const InputState& input);
   // The topmost live widget under a screen point, or null.
   SceneObject* WidgetAt(Vector2 point) const;
+  /// The widget that took the press of a pointer still held down (-1: the
+  /// mouse, else a finger id), or null; a host draws it pressed.
+  SceneObject* PressedWidget(int pointerId = -1) const;
   void Forget() { presses_.clear(); }
 
 private:

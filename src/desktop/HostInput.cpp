@@ -1,0 +1,186 @@
+#include "desktop/HostInput.h"
+
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/ui/Dropdown.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Rect.h"
+#include "platform/engine/ui/Slider.h"
+
+namespace gloamrest::desktop {
+namespace {
+
+// What the game's back goes to, first match first: the pause panel's resume,
+// the end-of-life screen's exit, the match's pause, then the menu's panels.
+constexpr const char* kBackButtons[] = {
+    "Canvas/PausePanel/ResumeButton", "Canvas/ExitButton",     "Canvas/PauseButton",
+    "Canvas/Settings/Panel/CloseButton", "Canvas/Achievements/Close", "Canvas/Social/Close",
+    "Canvas/Energy/Close",            "Canvas/Wheel/CloseButton",
+};
+
+constexpr float kGyroRate = 1.2f;     // radians a second while an arrow key is held
+constexpr float kWheelStep = 0.08f;   // radians a wheel notch turns
+
+}  // namespace
+
+gloam::Vector2 HostInput::ToScreen(int x, int y) const {
+  const float h = static_cast<float>(engine_.ScreenHeight());
+  // The centre of the window pixel, with the engine's y going up.
+  return {(static_cast<float>(x) + 0.5f) * scaleX_, h - (static_cast<float>(y) + 0.5f) * scaleY_};
+}
+
+void HostInput::DragSlider(gloam::Vector2 p) {
+  const auto* rect = dragging_->gameObject().GetComponent<gloam::ui::Rect>();
+  if (!rect) return;
+  const gloam::ui::ScreenArea a = rect->OnScreen();
+  const float f = a.width > 0 ? std::fmin(1.0f, std::fmax(0.0f, (p.x - a.x) / a.width)) : 0;
+  float v = dragging_->minValue + f * (dragging_->maxValue - dragging_->minValue);
+  if (dragging_->wholeNumbers) v = std::round(v);
+  dragging_->SetValue(v);
+}
+
+void HostInput::EndEdit() {
+  if (!widgets_.focusedField) return;
+  auto* field = const_cast<gloam::ui::InputField*>(widgets_.focusedField);
+  widgets_.focusedField = nullptr;
+  SDL_StopTextInput();
+  field->EndEdit();
+}
+
+void HostInput::Press(int x, int y) {
+  const gloam::Vector2 p = ToScreen(x, y);
+  // An open list takes the click: a row picks its entry, anywhere else closes it.
+  if (widgets_.openDropdown) {
+    auto* dropdown = const_cast<gloam::ui::Dropdown*>(widgets_.openDropdown);
+    widgets_.openDropdown = nullptr;
+    if (dropdown->isActiveAndEnabled())
+      if (const auto* rect = dropdown->gameObject().GetComponent<gloam::ui::Rect>()) {
+        const int count = static_cast<int>(dropdown->options.size());
+        for (int i = 0; i < count; ++i)
+          if (DropdownRow(rect->OnScreen(), i, count, static_cast<float>(engine_.ScreenHeight())).Contains(p)) {
+            engine_.Contain("choosing a drop-down entry", [&] { dropdown->SetValue(i); });
+            break;
+          }
+      }
+    return;
+  }
+  gloam::SceneObject* widget = engine_.EventSystem().WidgetAt(p);
+  if (widgets_.focusedField && (!widget || widget != &widgets_.focusedField->gameObject())) EndEdit();
+  if (widget) {
+    if (auto* dropdown = widget->GetComponent<gloam::ui::Dropdown>(); dropdown && dropdown->isActiveAndEnabled())
+      widgets_.openDropdown = dropdown;
+    if (auto* field = widget->GetComponent<gloam::ui::InputField>(); field && field->isActiveAndEnabled()) {
+      widgets_.focusedField = field;
+      SDL_StartTextInput();
+    }
+    if (auto* slider = widget->GetComponent<gloam::ui::Slider>(); slider && slider->isActiveAndEnabled()) {
+      dragging_ = slider;
+      engine_.Contain("dragging a slider", [&] { DragSlider(p); });
+    }
+  }
+  engine_.Input().PressMouse(p.x, p.y);
+  pressedThisFrame_ = true;
+}
+
+void HostInput::Move(int x, int y) {
+  const gloam::Vector2 p = ToScreen(x, y);
+  if (dragging_) {
+    if (dragging_->gameObject().IsDestroyed() || !dragging_->isActiveAndEnabled())
+      dragging_ = nullptr;
+    else
+      engine_.Contain("dragging a slider", [&] { DragSlider(p); });
+  }
+  if (!releaseWaiting_) engine_.Input().MoveMouse(p.x, p.y);
+}
+
+void HostInput::Release(int x, int y) {
+  const gloam::Vector2 p = ToScreen(x, y);
+  dragging_ = nullptr;
+  if (pressedThisFrame_) {
+    releaseWaiting_ = true;
+    releaseAt_ = p;
+    return;
+  }
+  engine_.Input().ReleaseMouse(p.x, p.y);
+}
+
+void HostInput::Wheel(float steps) { wheel_ += steps; }
+
+void HostInput::Text(const char* utf8) {
+  if (!widgets_.focusedField) return;
+  auto* field = const_cast<gloam::ui::InputField*>(widgets_.focusedField);
+  engine_.Contain("typing into a field", [&] { field->SetText(field->text + utf8); });
+}
+
+bool HostInput::Key(SDL_Keycode key) {
+  if (!widgets_.focusedField) return false;
+  auto* field = const_cast<gloam::ui::InputField*>(widgets_.focusedField);
+  if (key == SDLK_BACKSPACE) {
+    std::string text = field->text;
+    // Drop one UTF-8 character, not one byte.
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+    if (!text.empty()) text.pop_back();
+    engine_.Contain("typing into a field", [&] { field->SetText(text); });
+    return true;
+  }
+  if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+    engine_.Contain("leaving a field", [&] { EndEdit(); });
+    return true;
+  }
+  return false;
+}
+
+bool HostInput::Back() {
+  if (widgets_.openDropdown) {
+    widgets_.openDropdown = nullptr;
+    return true;
+  }
+  if (widgets_.focusedField) {
+    engine_.Contain("leaving a field", [&] { EndEdit(); });
+    return true;
+  }
+  for (const char* path : kBackButtons)
+    if (engine_.Press(path)) return true;
+  return false;
+}
+
+void HostInput::BeforeStep(float dt) {
+  gloam::InputState& input = engine_.Input();
+  if (!input.gyroEnabled) {
+    wheel_ = 0;
+    return;
+  }
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  const float yawRate = (keys[SDL_SCANCODE_RIGHT] ? kGyroRate : 0) - (keys[SDL_SCANCODE_LEFT] ? kGyroRate : 0) +
+                        (dt > 0 ? wheel_ * kWheelStep / dt : 0);
+  const float pitchRate = (keys[SDL_SCANCODE_DOWN] ? kGyroRate : 0) - (keys[SDL_SCANCODE_UP] ? kGyroRate : 0);
+  wheel_ = 0;
+  yaw_ += yawRate * dt;
+  pitch_ += pitchRate * dt;
+  input.SetGyroRotationRate({pitchRate, yawRate, 0});
+  input.SetGyroAttitude(gloam::Quaternion::Euler(pitch_ * gloam::Quaternion::kRadToDeg,
+                                                 yaw_ * gloam::Quaternion::kRadToDeg, 0));
+}
+
+void HostInput::AfterStep() {
+  pressedThisFrame_ = false;
+  if (scene_ != &engine_.ActiveScene()) {
+    scene_ = &engine_.ActiveScene();
+    if (widgets_.focusedField) SDL_StopTextInput();
+    widgets_ = HostWidgets{};
+    dragging_ = nullptr;
+  }
+  if (releaseWaiting_) {
+    releaseWaiting_ = false;
+    engine_.Input().ReleaseMouse(releaseAt_.x, releaseAt_.y);
+  }
+  if (widgets_.openDropdown && !widgets_.openDropdown->isActiveAndEnabled()) widgets_.openDropdown = nullptr;
+  if (widgets_.focusedField && !widgets_.focusedField->isActiveAndEnabled()) {
+    widgets_.focusedField = nullptr;
+    SDL_StopTextInput();
+  }
+  if (dragging_ && !dragging_->isActiveAndEnabled()) dragging_ = nullptr;
+}
+
+}  // namespace gloamrest::desktop

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "desktop/CanvasDrawer.h"
+#include "platform/engine/Math.h"
+
+namespace gloam {
+class Engine;
+namespace ui {
+class Slider;
+}
+}  // namespace gloam
+
+namespace gloamrest::desktop {
+
+// Turns the window's mouse and keys into the engine's input, the same calls a
+// device layer or the autoplayer makes: the mouse's press, drag and release
+// become the game's mouse input (widget clicks follow from it through the
+// engine's pointer events). The widgets a phone's own UI would drive (a
+// slider's drag, a drop-down's list, typing into a field) are driven here
+// through their public calls. The arrow keys and the wheel stand in for a
+// phone's gyroscope while the engine has it enabled.
+class HostInput {
+public:
+  explicit HostInput(gloam::Engine& engine) : engine_(engine) {}
+
+  // Window pixels, top left origin, as the mouse gives them.
+  void Press(int x, int y);
+  void Move(int x, int y);
+  void Release(int x, int y);
+  void Wheel(float steps);
+  void Text(const char* utf8);
+  // Backspace, Return; false for keys this class does not take.
+  bool Key(SDL_Keycode key);
+  // The game's back: closes an open list, else the first open panel, pauses a
+  // match or resumes it; false when there is nothing to go back from (the menu).
+  bool Back();
+
+  // Before each Step: a release that came in the same frame as its press
+  // waits one frame (a swipe needs both ends seen), and the gyroscope's
+  // stand-in reads the arrow keys.
+  void BeforeStep(float dt);
+  void AfterStep();
+
+  // Pixels of the window per engine screen pixel (HiDPI windows differ).
+  void SetPixelScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+  }
+  const HostWidgets& widgets() const { return widgets_; }
+  void SetCaret(bool on) { widgets_.caretOn = on; }
+
+private:
+  gloam::Vector2 ToScreen(int x, int y) const;
+  void DragSlider(gloam::Vector2 p);
+  void EndEdit();
+
+  gloam::Engine& engine_;
+  const void* scene_ = nullptr;  // held widget pointers are good within one scene only
+  HostWidgets widgets_;
+  gloam::ui::Slider* dragging_ = nullptr;
+  float scaleX_ = 1;
+  float scaleY_ = 1;
+  bool pressedThisFrame_ = false;
+  bool releaseWaiting_ = false;
+  gloam::Vector2 releaseAt_{};
+  float yaw_ = 0;
+  float pitch_ = 0;
+  float wheel_ = 0;
+};
+
+}  // namespace gloamrest::desktop

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "desktop/DrawList.h"
+#include "platform/engine/DrawView.h"
+#include "platform/engine/Math.h"
+
+namespace gloam {
+class Camera;
+class Engine;
+class SceneObject;
+}  // namespace gloam
+
+namespace gloamrest::desktop {
+
+// The colour each kind of thing is drawn in, by its tag, so that tests and
+// players can tell the kinds apart.
+struct KindLook {
+  std::string_view tag;
+  SDL_Color body;
+};
+// Plain, left jumper, right jumper, boss, telekinetic, health pickup.
+const std::vector<KindLook>& KindLooks();
+SDL_Color BodyColour(std::string_view tag);
+
+// Draws the scene through the main camera: sky and ground, the walls, shadows,
+// every shape the camera sees (zombies by kind, pickups) and the particle
+// effects far to near, then the player's hands and their energy. Every point
+// goes through the camera's own WorldToScreenPoint, and each shape is drawn
+// from the collision shape that ray picks test, so a tap lands on what is drawn
+// there.
+class WorldDrawer {
+public:
+  void Draw(gloam::Engine& engine, const gloam::DrawView& view, DrawList& out);
+
+private:
+  struct Projected {
+    float x, y, z;  // window pixels (top left origin) and distance in front
+  };
+  Projected Project(gloam::Vector3 world) const;
+  // A convex polygon in world space, cut at the near plane.
+  void Polygon(const gloam::Vector3* points, int count, SDL_Color color);
+  void Capsule(gloam::Vector3 a, gloam::Vector3 b, float radius, SDL_Color color, int segments = 12, int rings = 3);
+  void Cone(gloam::Vector3 base, gloam::Vector3 apex, float radius, SDL_Color color);
+  void Box(gloam::Vector3 center, gloam::Quaternion rotation, gloam::Vector3 half, SDL_Color color);
+  // A disc facing the camera: `radius` in world units.
+  void Billboard(gloam::Vector3 at, float radius, SDL_Color inner, SDL_Color outer);
+  float Lit(gloam::Vector3 normal) const;
+
+  void Backdrop(gloam::Engine& engine);
+  void Zombie(const gloam::DrawView::Shape& shape);
+  void Pickup(const gloam::DrawView::Shape& shape);
+  void Particles(const gloam::DrawView::Effect& effect, double time);
+  void Shadow(const gloam::DrawView::Effect& effect);
+  void Hands(gloam::Engine& engine, const gloam::DrawView& view);
+
+  DrawList* out_ = nullptr;
+  const gloam::Camera* camera_ = nullptr;
+  float height_ = 0;
+  float near_ = 0.3f;
+  float focal_ = 1;  // pixels per world unit at distance 1
+  gloam::Vector3 eye_{};
+  std::vector<Projected> scratch_;
+  std::vector<gloam::Vector3> points_;
+  std::vector<gloam::Vector3> normals_;
+};
+
+}  // namespace gloamrest::desktop

@@ -1,0 +1,14 @@
+#include "platform/engine/ui/Rect.h"
+
+#include "platform/engine/Engine.h"
+
+namespace gloam::ui {
+
+ScreenArea Rect::OnScreen() const {
+  const Engine& engine = gameObject().engine();
+  const float sx = static_cast<float>(engine.ScreenWidth()) / kReferenceWidth;
+  const float sy = static_cast<float>(engine.ScreenHeight()) / kReferenceHeight;
+  return {x * sx, y * sy, width * sx, height * sy};
+}
+
+}  // namespace gloam::ui
