@@ -65,6 +65,8 @@ DesktopApp::DesktopApp(DesktopOptions options) : options_(std::move(options)) {
     throw DesktopError(SdlError("cannot open the window (SDL)") + "; check DISPLAY, or run `gloamrest play`");
   if (TTF_Init() != 0) throw DesktopError(SdlError("cannot start the font renderer"));
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) throw DesktopError(SdlError("cannot start the PNG writer"));
+  audio_ = std::make_unique<DesktopAudio>();
+  audio_->Open();  // without a device it says so once and the window runs silent
 
   gloam::EngineOptions engineOptions;
   engineOptions.profileDir = options_.profileDir.empty() ? DefaultProfileDir() : std::filesystem::path(options_.profileDir);
@@ -108,6 +110,7 @@ DesktopApp::~DesktopApp() {
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  audio_.reset();
   IMG_Quit();
   TTF_Quit();
   SDL_Quit();
@@ -277,7 +280,7 @@ bool DesktopApp::Frame(bool capture) {
   input_->BeforeStep(dt);
   engine_->Step(dt);
   input_->AfterStep();
-  // A sound host hears the frame here: audio.Update(*engine_);
+  audio_->Update(*engine_);
   ApplyEngineScreen();
   if (engine_->quitRequested()) closed_ = true;
 

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "desktop/CanvasDrawer.h"
+#include "desktop/audio/DesktopAudio.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/DrawList.h"
 #include "desktop/HostInput.h"
@@ -80,6 +81,7 @@ private:
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
   std::unique_ptr<HostInput> input_;
+  std::unique_ptr<DesktopAudio> audio_;  // before SDL_Quit, so held apart
   std::unique_ptr<autoplay::AutoPlayer> bot_;
   std::optional<InputScript> script_;
   gloam::DrawView view_;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include <SDL_image.h>
 
@@ -12,6 +14,7 @@
 #include "enemies/Zombie.h"
 #include "match/EventManager.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/ui/Text.h"
 
 namespace gloamrest::desktop::testing {
@@ -372,6 +375,31 @@ TEST_F(DesktopFixture, TheBinaryWritesAScreenshotOfItsLastFrame) {
   // A bad option is refused before a window opens.
   EXPECT_EQ(RunBinary("", "--size big", err, root_), 1);
   EXPECT_NE(err.find("WxH"), std::string::npos) << err;
+}
+
+TEST_F(DesktopFixture, TheWindowIsHeardTheMenuMusicReachesTheAudioDriver) {
+  std::string err;
+  const std::filesystem::path samples = root_ / "mixed.raw";
+  {
+    // A fresh profile keeps the music at 0 until the settings give it a volume.
+    gloam::EngineOptions options;
+    options.profileDir = root_ / "p";
+    gloam::Engine engine{std::move(options)};
+    gloam::Prefs::SetFloat("musicVolume", 0.8f);
+  }
+  const int code = RunBinary("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + samples.string() + "'",
+                             "--profile '" + (root_ / "p").string() + "' --size 640x360 --frames 90", err, root_);
+  ASSERT_EQ(code, 0) << err;
+  std::ifstream in(samples, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 4096u) << "the mixer wrote next to nothing";
+  long loud = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    std::int16_t sample;
+    std::memcpy(&sample, bytes.data() + i, 2);
+    if (sample > 500 || sample < -500) ++loud;
+  }
+  EXPECT_GT(loud, 1000) << "the menu's music was not heard";
 }
 
 }  // namespace
