@@ -16,8 +16,10 @@ using other::Callback;
 using other::Event;
 using other::EventManager;
 
-// The hub's events in declaration order, with their names.
-const std::array<std::pair<Event*, const char*>, MatchReport::kEvents> kHub{{
+// The hub's events in declaration order, with their names; the events are the
+// calling thread's, so the list is made where it is used.
+std::array<std::pair<Event*, const char*>, MatchReport::kEvents> Hub() {
+  return {{
     {&EventManager::KillZombieEvent, "KillZombieEvent"},
     {&EventManager::GiveCoinsEvent, "GiveCoinsEvent"},
     {&EventManager::BlockEvent, "BlockEvent"},
@@ -35,7 +37,8 @@ const std::array<std::pair<Event*, const char*>, MatchReport::kEvents> kHub{{
     {&EventManager::HealEvent, "HealEvent"},
     {&EventManager::StartZombieTelekinesisEvent, "StartZombieTelekinesisEvent"},
     {&EventManager::KillZombieTelekinesisEvent, "KillZombieTelekinesisEvent"},
-}};
+  }};
+}
 
 enum : std::size_t { kKill = 0, kBlock = 2, kDestroy = 4, kDeath = 5, kHit = 7, kSpears = 11, kSaveMe = 12, kWind = 13,
                      kHeal = 14, kGrabBroken = 16 };
@@ -66,14 +69,15 @@ void MatchReport::Note() {
   }
   if (events_.is_open())
     events_ << fmt::format("{{\"frame\":{},\"time\":{:.3f},\"event\":\"{}\"}}\n", MatchFrames(), MatchTime(),
-                           kHub[I].second);
+                           Hub()[I].second);
 }
 
 namespace {
 template <std::size_t... I>
 void Subscribe(MatchReport* self, bool on, std::index_sequence<I...>) {
-  ((on ? kHub[I].first->Subscribe(Callback::Bind(self, &MatchReport::template Note<I>))
-       : kHub[I].first->Unsubscribe(Callback::Bind(self, &MatchReport::template Note<I>))),
+  const auto hub = Hub();
+  ((on ? hub[I].first->Subscribe(Callback::Bind(self, &MatchReport::template Note<I>))
+       : hub[I].first->Unsubscribe(Callback::Bind(self, &MatchReport::template Note<I>))),
    ...);
 }
 }  // namespace

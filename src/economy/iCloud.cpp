@@ -15,6 +15,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/ThreadStatics.h"
 #include "platform/engine/scenedata/Registration.h"
 
 namespace other {
@@ -73,8 +74,16 @@ void PutBack(const Saved& saved) {
 
 }  // namespace
 
-iCloud::RestoreOutcome iCloud::lastRestore;
-iCloud::SaveOutcome iCloud::lastSave;
+thread_local iCloud::RestoreOutcome iCloud::lastRestore;
+thread_local iCloud::SaveOutcome iCloud::lastSave;
+
+namespace {
+void FreshOutcomes() {
+  iCloud::lastRestore = {};
+  iCloud::lastSave = {};
+}
+[[maybe_unused]] const bool kOutcomesArePerThread = gloam::ThreadStatics::Register(&FreshOutcomes);
+}  // namespace
 
 std::string_view iCloud::Describe(RestoreRefusal refusal) {
   switch (refusal) {
