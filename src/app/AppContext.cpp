@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/services/DesktopBrowser.h"
+
 namespace gloamrest::app {
 
 std::filesystem::path DefaultProfileDir() {
@@ -18,7 +20,13 @@ std::filesystem::path AppContext::ProfileDir() const {
 
 gloam::EngineOptions AppContext::MakeEngineOptions() const {
   gloam::EngineOptions options;
-  options.profileDir = ProfileDir();
+  if (fresh) {
+    // No profile dir: in-memory stores, built-in settings and a fixed device
+    // id, dropped with the engine; links still reach the desktop's opener.
+    options.browser = std::make_unique<gloam::DesktopBrowser>();
+  } else {
+    options.profileDir = ProfileDir();
+  }
   if (!settingsFile.empty()) options.settingsFile = settingsFile;
   if (!sceneDir.empty()) options.sceneDir = sceneDir;
   // The game's plain log lines are chatter to a command's user; warnings and

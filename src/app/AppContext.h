@@ -14,6 +14,7 @@ struct AppContext {
   std::string settingsFile;  // empty: settings.toml in the profile dir, if any
   std::string sceneDir;      // empty: the built-in scenes
   bool verbose = false;      // also print the game's plain log lines, not only warnings and errors
+  bool fresh = false;        // a throw-away profile: in-memory stores that start empty
 
   std::filesystem::path ProfileDir() const;
   gloam::EngineOptions MakeEngineOptions() const;

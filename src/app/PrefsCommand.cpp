@@ -102,7 +102,9 @@ void List(const AppContext& context) {
   }
   std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
   if (rows.empty()) {
-    std::cout << "No entries in " << (context.ProfileDir() / "prefs.sqlite").string() << ".\n";
+    std::cout << "No entries in "
+              << (context.fresh ? std::string("the fresh profile") : (context.ProfileDir() / "prefs.sqlite").string())
+              << ".\n";
     return;
   }
   std::size_t width = 3;

@@ -45,6 +45,11 @@ int main(int argc, char** argv) {
   app.add_option("--settings", context.settingsFile, "Settings file to read instead of the profile's settings.toml");
   app.add_option("--scenes", context.sceneDir, "Scene data directory with build.json (default: the built-in scenes)");
   app.add_flag("-v,--verbose", context.verbose, "Also print the game's own log lines (warnings and errors always show)");
+  app.add_flag("--fresh", context.fresh,
+               "Run on a throw-away profile: in-memory stores that start empty and are dropped at the end")
+      ->excludes("--profile");
+  // The options above may also follow the command.
+  app.fallthrough();
 
   AddPlayCommand(app, context);
   AddPrefsCommand(app, context);
