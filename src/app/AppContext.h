@@ -15,6 +15,7 @@ struct AppContext {
   std::string sceneDir;      // empty: the built-in scenes
   bool verbose = false;      // also print the game's plain log lines, not only warnings and errors
   bool fresh = false;        // a throw-away profile: in-memory stores that start empty
+  bool json = false;         // the command's result, or its failure, as one JSON object
 
   std::filesystem::path ProfileDir() const;
   gloam::EngineOptions MakeEngineOptions() const;
