@@ -141,10 +141,12 @@ void MatchReport::Spawned(const gloam::SceneObject& clone) {
 }
 
 std::string MatchReport::CauseOfDeath() const {
-  if (EventManager::isAllBlock) return "telekinetic grab";
-  // The attackers within reach of the player now; a boss's blow empties the bar at once.
+  // A boss's blow empties the bar at once; the telekinetic zombie drains it
+  // from the moment it shows up; the others bite from within reach.
+  const gloam::SceneObject* holder = engine_.Find("ZombieTelekinesis");
+  const bool grab = EventManager::isAllBlock || (holder && holder->activeInHierarchy());
   const gloam::SceneObject* hands = engine_.Find("Hands");
-  if (!hands) return "unknown";
+  if (!hands) return grab ? "telekinetic grab" : "unknown";
   const gloam::Vector3 h = hands->transform().position();
   bool boss = false, jumping = false, plain = false;
   for (const auto& root : engine_.ActiveScene().roots()) {
@@ -155,7 +157,7 @@ std::string MatchReport::CauseOfDeath() const {
     jumping |= kind == "jumping";
     plain |= kind == "plain";
   }
-  return boss ? "boss attack" : jumping ? "jumping bite" : plain ? "plain bite" : "unknown";
+  return boss ? "boss attack" : grab ? "telekinetic grab" : jumping ? "jumping bite" : plain ? "plain bite" : "unknown";
 }
 
 void MatchReport::BeginMatch() {

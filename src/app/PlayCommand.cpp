@@ -10,6 +10,9 @@
 #include "app/Command.h"
 #include "app/MatchRun.h"
 #include "app/MatchSummary.h"
+#include "app/Picture.h"
+#include "app/Replay.h"
+#include "app/TimelinePlot.h"
 
 namespace gloamrest::app {
 namespace {
@@ -17,6 +20,8 @@ namespace {
 struct PlayOptions {
   MatchSetup setup;
   std::string eventsFile;
+  std::string timelineFile;
+  std::string recordFile;
 };
 
 // A file to write, opened before the match so a bad path costs no match time.
@@ -30,9 +35,15 @@ void RunPlay(const AppContext& context, const PlayOptions& o) {
   if (const std::string problem = CheckSetup(o.setup); !problem.empty()) throw CommandError(problem, 2);
   std::ofstream events;
   if (!o.eventsFile.empty()) events = OpenForWriting(o.eventsFile, "events file");
+  if (!o.timelineFile.empty()) Picture::CheckFile(o.timelineFile);
+  Recording recording;
 
   MatchHooks hooks;
-  hooks.keepEvents = events.is_open();
+  hooks.keepEvents = events.is_open() || !o.timelineFile.empty();
+  if (!o.recordFile.empty()) {
+    OpenForWriting(o.recordFile, "replay file");  // a bad path fails before the match
+    hooks.record = &recording;
+  }
   const bool progress = isatty(STDERR_FILENO) && !context.json;
   if (progress)
     hooks.progress = [](double seconds, std::int32_t score, std::size_t deaths, int kills) {
@@ -46,10 +57,18 @@ void RunPlay(const AppContext& context, const PlayOptions& o) {
     for (const MatchEvent& e : result.events) events << EventLine(e) << "\n";
     if (!events.flush()) throw CommandError("could not finish the events file '" + o.eventsFile + "'", 2);
   }
-  if (context.json)
-    std::cout << SummaryJson(result).dump() << "\n";
-  else
+  if (!o.recordFile.empty()) SaveRecording(recording, o.recordFile);
+  std::vector<std::string> series;
+  if (!o.timelineFile.empty()) series = DrawTimeline(result, o.timelineFile);
+  if (context.json) {
+    nlohmann::ordered_json out = SummaryJson(result);
+    if (!o.timelineFile.empty()) out["timeline"] = {{"file", o.timelineFile}, {"series", series}};
+    std::cout << out.dump() << "\n";
+  } else {
     std::cout << SummaryText(result);
+    if (!o.timelineFile.empty())
+      std::cout << fmt::format("Timeline: {} series drawn to {}.\n", series.size(), o.timelineFile);
+  }
 }
 
 }  // namespace
@@ -73,6 +92,12 @@ void AddPlayCommand(CLI::App& app, AppContext& context) {
   play->add_option("--events", options->eventsFile,
                    "Write one JSON line per event to FILE: frame, game time, health, and the zombie's kind and "
                    "position, the skill, the prize or the cause of death");
+  play->add_option("--timeline", options->timelineFile,
+                   "Draw the match to FILE.svg or .png: health, spawns and kills by kind, skills, deaths and revives "
+                   "on one time axis");
+  play->add_option("--record", options->recordFile,
+                   "Write a replay to FILE: the seed, the options, the stored state the match took up and the input "
+                   "of every frame (gloamrest replay FILE plays it again)");
   play->callback([&context, options] { RunPlay(context, *options); });
 }
 

@@ -11,10 +11,12 @@
 #include "app/EnergyCommand.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/ReplayCommand.h"
 #include "app/RouletteCommand.h"
 #include "app/SettingsCommand.h"
 #include "app/ShareCommand.h"
 #include "app/ShopCommand.h"
+#include "app/StudyCommand.h"
 #include "app/TimeCommand.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
   AddAchievementsCommand(app, context);
   AddShareCommand(app, context);
   AddRouletteCommand(app, context);
+  AddStudyCommand(app, context);
+  AddReplayCommand(app, context);
 
   try {
     app.parse(argc, argv);
