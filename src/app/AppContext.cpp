@@ -29,10 +29,11 @@ gloam::EngineOptions AppContext::MakeEngineOptions() const {
   }
   if (!settingsFile.empty()) options.settingsFile = settingsFile;
   if (!sceneDir.empty()) options.sceneDir = sceneDir;
-  // The game's plain log lines are chatter to a command's user; warnings and
-  // errors always show.
+  // The game's own log lines (its error-level notices included) and the
+  // engine's reports of internal exceptions are for -v; a command says what
+  // went wrong in its own sentence.
   options.logSink = [verbose = verbose](const gloam::LogEntry& e) {
-    if (e.level == gloam::LogLevel::Info && !verbose) return;
+    if (!verbose) return;
     const char* level = e.level == gloam::LogLevel::Error ? "error" : e.level == gloam::LogLevel::Warning ? "warning" : "log";
     std::cerr << "[" << level << "] " << e.text << "\n";
   };
