@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   app.set_help_all_flag("--help-all", "Show the help of every command");
   app.require_subcommand(1);
   // A missing or unknown choice names the choices of the command it was given to.
-  app.failure_message([](const CLI::App* top, const CLI::Error& e) {
+  const auto usage = [](const CLI::App* top, const CLI::Error& e) {
     const CLI::App* deepest = top;
     for (auto parsed = deepest->get_subcommands(); !parsed.empty(); parsed = deepest->get_subcommands())
       deepest = parsed.front();
@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
                  "' takes one of: " + names + "\n";
     }
     return message + "Run with --help or --help-all for more information.\n";
-  });
+  };
+  app.failure_message(usage);
   app.add_option("--profile", context.profileDir, "Profile directory (default: $XDG_DATA_HOME/gloamrest)");
   app.add_option("--settings", context.settingsFile, "Settings file to read instead of the profile's settings.toml");
   app.add_option("--scenes", context.sceneDir, "Scene data directory with build.json (default: the built-in scenes)");
@@ -93,7 +94,11 @@ int main(int argc, char** argv) {
     if (app.exit(e) == 0) return kExitDone;
     // --json may stand after the option that failed to parse.
     const bool json = context.json || std::find(argv + 1, argv + argc, std::string_view("--json")) != argv + argc;
-    if (json) std::cout << nlohmann::ordered_json{{"ok", false}, {"error", e.what()}}.dump() << "\n";
+    if (json) {
+      std::string message = usage(&app, e);
+      while (!message.empty() && message.back() == '\n') message.pop_back();
+      std::cout << nlohmann::ordered_json{{"ok", false}, {"error", message}}.dump() << "\n";
+    }
     return kExitUsage;
   } catch (const gloam::StoreError& e) {
     return Fail(context, e.what(), kExitBadInput);
