@@ -130,8 +130,9 @@ void RunStudy(const AppContext& given, StudyOptions o) {
   for (std::thread& t : threads) t.join();
   if (failure) std::rethrow_exception(failure);
   if (progress || context.verbose)
-    std::cerr << fmt::format("{}{} matches in {:.2f} s on {} threads ({:.1f} matches/s)\n", progress ? "\r" : "",
-                             mine.size(), seconds(), jobs, static_cast<double>(mine.size()) / std::max(seconds(), 1e-9));
+    std::cerr << fmt::format("{}{} matches in {:.2f} s on {} thread{} ({:.1f} matches/s)\n", progress ? "\r" : "",
+                             mine.size(), seconds(), jobs, jobs == 1 ? "" : "s",
+                             static_cast<double>(mine.size()) / std::max(seconds(), 1e-9));
 
   std::vector<StudyRow> all;
   all.reserve(rows.size());
