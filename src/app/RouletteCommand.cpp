@@ -181,7 +181,7 @@ void SpinRoulette(const AppContext& context, const Options& o) {
   }
 }
 
-void SpinWheel(const AppContext& context, const Options& o) {
+void SpinWheel(const AppContext& context) {
   MenuSession menu(context);
   gloam::Engine& engine = menu.engine();
   roulette::roulette& wheel = Need<roulette::roulette>(engine, kWheelDisc, "roulette::roulette");
@@ -242,10 +242,9 @@ void AddRouletteCommand(CLI::App& app, AppContext& context) {
 
   CLI::App* wheelCmd = app.add_subcommand("wheel", "The menu's coin wheel");
   wheelCmd->require_subcommand(1);
-  auto wo = std::make_shared<Options>();
   CLI::App* wheelSpin = wheelCmd->add_subcommand("spin", "Open the coin wheel and press its roll button");
   wheelSpin->add_flag("--json", context.json, "Print one JSON object: spun, segment, paid, timeLeft");
-  wheelSpin->callback([&context, wo] { SpinWheel(context, *wo); });
+  wheelSpin->callback([&context] { SpinWheel(context); });
 }
 
 }  // namespace gloamrest::app

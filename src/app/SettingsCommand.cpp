@@ -78,7 +78,7 @@ std::string Choices(const gloam::ui::Dropdown& drop) {
   return list;
 }
 
-void Show(const AppContext& context, const SettingsOptions& o) {
+void Show(const AppContext& context) {
   OpenPanel open(context);
   const GUIScripts::SettingsPanel& p = open.panel();
   if (context.json) {
@@ -210,7 +210,7 @@ void AddSettingsCommand(CLI::App& app, AppContext& context) {
 
   CLI::App* show = settings->add_subcommand("show", "Open the settings panel and print what it shows");
   show->add_flag("--json", context.json, "Print one JSON object: mainVolume, musicVolume, resolution, fps, effects, shadows");
-  show->callback([&context, o] { Show(context, *o); });
+  show->callback([&context] { Show(context); });
 
   CLI::App* set = settings->add_subcommand("set", "Set one widget of the settings panel and press Save");
   set->add_option("NAME", o->name, std::string("The setting: ") + std::string(kNames))->required();
