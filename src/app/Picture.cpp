@@ -1,8 +1,10 @@
 #include "app/Picture.h"
 
 #include <cmath>
+#include <fstream>
 
 #include <cairo-svg.h>
+#include <fontconfig/fontconfig.h>
 
 #include "app/Command.h"
 
@@ -18,6 +20,9 @@ bool EndsWith(const std::string& text, const std::string& end) {
 void Picture::CheckFile(const std::string& file) {
   if (!EndsWith(file, ".svg") && !EndsWith(file, ".png"))
     throw CommandError("a picture is written as .svg or .png; name the file so, not '" + file + "'", 2);
+  // A path that cannot be written fails now, not after the matches it would show.
+  if (!std::ofstream(file, std::ios::app))
+    throw CommandError("cannot write the picture '" + file + "'; check the path", 2);
 }
 
 Picture::Picture(const std::string& file, double width, double height) : file_(file), png_(EndsWith(file, ".png")) {
@@ -36,6 +41,8 @@ Picture::Picture(const std::string& file, double width, double height) : file_(f
 Picture::~Picture() {
   if (cr_) cairo_destroy(cr_);
   if (surface_) cairo_surface_destroy(surface_);
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 void Picture::Finish() {

@@ -13,9 +13,12 @@ struct Colour {
 };
 
 // One picture drawn with cairo, written as SVG or PNG by the file's extension.
+// One at a time: when it goes it frees the font caches cairo and fontconfig
+// keep for the whole process.
 class Picture {
 public:
-  // Throws CommandError (exit 2) when the name ends in neither .svg nor .png.
+  // Throws CommandError (exit 2) when the name ends in neither .svg nor .png,
+  // or when the file cannot be written.
   static void CheckFile(const std::string& file);
 
   Picture(const std::string& file, double width, double height);

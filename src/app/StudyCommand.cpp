@@ -158,9 +158,7 @@ void RunMerge(const AppContext& context, const StudyOptions& o) {
                                      a.level, a.mode, a.skill, a.seed),
                          2);
   }
-  StudyOptions out = o;
-  out.csvFile = o.csvFile;
-  Report(context, std::move(rows), out);
+  Report(context, std::move(rows), o);
 }
 
 }  // namespace
