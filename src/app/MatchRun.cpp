@@ -135,13 +135,16 @@ MatchResult RunMatch(const AppContext& context, const MatchSetup& asked, MatchHo
   r.scene = engine.ActiveScene().name();
   r.gameSeconds = report.MatchTime();
   r.frames = report.MatchFrames();
-  // Leaving the match the way the game saves it: the score's own save, then the quit notices.
+  // Leaving the match the way the game saves it: the score's own save, then the
+  // quit notices (coins, stocks), all in one commit.
+  gloam::PreferenceStore::Batch results{engine.Prefs()};
   r.score = score ? score->getCurrentScore() : 0;
   if (score) score->SaveScore();
   r.bestScore = score ? score->getBestScore() : 0;
   r.coinsEarned = coins ? coins->getCoins() - coinsAtStart : 0;
   r.settings = ReadAppliedSettings(engine);
   engine.Quit();
+  results.Commit();
 
   r.spawns = std::move(report.spawns);
   r.killsByKind = std::move(report.killsByKind);
