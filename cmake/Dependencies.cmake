@@ -8,3 +8,5 @@ find_package(nlohmann_json 3.10 REQUIRED)
 find_package(tomlplusplus REQUIRED)
 find_package(fmt REQUIRED)
 find_package(CLI11 REQUIRED)
+# Pictures of matches and studies (the command line only).
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo fontconfig)

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/Command.h"
+#include "app/CommandOutput.h"
 #include "app/MenuSession.h"
 #include "menus/AchievementsPanel.h"
 #include "platform/engine/ui/Image.h"
@@ -29,13 +30,27 @@ void Run(const AppContext& context) {
   menu.Press(kOpen);
   if (!menu.IsShown(kPanel)) throw CommandError(std::string("the achievements button did not open ") + kPanel);
   const std::string panel(kPanel);
-  std::cout << menu.TextOf(panel + "/CountZombie") << "\n" << menu.TextOf(panel + "/BestScore") << "\n";
-  for (const std::int32_t kills : GUIScripts::AchievementsPanel::kThresholds) {
-    const std::string badge = fmt::format("{}/Kill{}", panel, kills);
-    std::cout << fmt::format("kill {}: {}, {}\n", kills, Earned(menu, badge) ? "earned" : "not earned",
-                             menu.TextOf(badge + "/Text"));
+  const std::string kills = menu.TextOf(panel + "/CountZombie");
+  const std::string best = menu.TextOf(panel + "/BestScore");
+  std::string text = kills + "\n" + best + "\n";
+  // The labels read "count zombie: 12": the number after the colon.
+  auto number = [](const std::string& label) {
+    const std::size_t colon = label.rfind(": ");
+    return NumberOrText(colon == std::string::npos ? label : label.substr(colon + 2));
+  };
+  nlohmann::ordered_json json{{"kills", number(kills)}, {"bestScore", number(best)}};
+  json["badges"] = nlohmann::ordered_json::array();
+  for (const std::int32_t threshold : GUIScripts::AchievementsPanel::kThresholds) {
+    const std::string badge = fmt::format("{}/Kill{}", panel, threshold);
+    const bool earned = Earned(menu, badge);
+    const std::string progress = menu.TextOf(badge + "/Text");
+    text += fmt::format("kill {}: {}, {}\n", threshold, earned ? "earned" : "not earned", progress);
+    json["badges"].push_back({{"kills", threshold}, {"earned", earned}, {"progress", progress}});
   }
-  std::cout << fmt::format("dance: {}\n", Earned(menu, panel + "/Dance") ? "earned" : "not earned");
+  const bool dance = Earned(menu, panel + "/Dance");
+  text += fmt::format("dance: {}\n", dance ? "earned" : "not earned");
+  json["dance"] = dance;
+  PrintResult(context, json, text);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/services/DesktopBrowser.h"
+
 namespace gloamrest::app {
 
 std::filesystem::path DefaultProfileDir() {
@@ -18,13 +20,20 @@ std::filesystem::path AppContext::ProfileDir() const {
 
 gloam::EngineOptions AppContext::MakeEngineOptions() const {
   gloam::EngineOptions options;
-  options.profileDir = ProfileDir();
+  if (fresh) {
+    // No profile dir: in-memory stores, built-in settings and a fixed device
+    // id, dropped with the engine; links still reach the desktop's opener.
+    options.browser = std::make_unique<gloam::DesktopBrowser>();
+  } else {
+    options.profileDir = ProfileDir();
+  }
   if (!settingsFile.empty()) options.settingsFile = settingsFile;
   if (!sceneDir.empty()) options.sceneDir = sceneDir;
-  // The game's plain log lines are chatter to a command's user; warnings and
-  // errors always show.
+  // The game's own log lines (its error-level notices included) and the
+  // engine's reports of internal exceptions are for -v; a command says what
+  // went wrong in its own sentence.
   options.logSink = [verbose = verbose](const gloam::LogEntry& e) {
-    if (e.level == gloam::LogLevel::Info && !verbose) return;
+    if (!verbose) return;
     const char* level = e.level == gloam::LogLevel::Error ? "error" : e.level == gloam::LogLevel::Warning ? "warning" : "log";
     std::cerr << "[" << level << "] " << e.text << "\n";
   };

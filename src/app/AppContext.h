@@ -13,7 +13,9 @@ struct AppContext {
   std::string profileDir;    // empty: the default profile dir
   std::string settingsFile;  // empty: settings.toml in the profile dir, if any
   std::string sceneDir;      // empty: the built-in scenes
-  bool verbose = false;      // also print the game's plain log lines, not only warnings and errors
+  bool verbose = false;      // also print the game's own log lines and internal error details
+  bool fresh = false;        // a throw-away profile: in-memory stores that start empty
+  bool json = false;         // the command's result, or its failure, as one JSON object
 
   std::filesystem::path ProfileDir() const;
   gloam::EngineOptions MakeEngineOptions() const;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/Command.h"
+#include "app/CommandOutput.h"
 #include "app/MenuSession.h"
 #include "economy/UserData.h"
 #include "economy/iCloud.h"
@@ -26,7 +27,15 @@ std::string Summary(const other::UserData& d) {
                      d.score, d.countZombie, d.energy, d.hands, d.shields, d.spears, d.saveme);
 }
 
-std::string SecureFile(const AppContext& context) { return (context.ProfileDir() / "secure.sqlite").string(); }
+std::string SecureFile(const AppContext& context) {
+  return context.fresh ? "the fresh profile's secure store (in memory)" : (context.ProfileDir() / "secure.sqlite").string();
+}
+
+nlohmann::ordered_json RecordJson(const other::UserData& d) {
+  return {{"bestScore", NumberOrText(d.score)}, {"kills", NumberOrText(d.countZombie)}, {"energyRecord", d.energy},
+          {"hands", NumberOrText(d.hands)},     {"shields", NumberOrText(d.shields)},    {"spears", NumberOrText(d.spears)},
+          {"saveme", NumberOrText(d.saveme)}};
+}
 
 void Save(const AppContext& context) {
   MenuSession menu(context);
@@ -37,8 +46,9 @@ void Save(const AppContext& context) {
   const std::optional<other::UserData> record =
       other::UserData::FromJson(menu.engine().Secure().Read(iCloud::recordKey));
   if (!record) throw CommandError("the backup was stored but does not read back; run `gloamrest backup save` again");
-  std::cout << fmt::format("Backed up to {}: {}.\nCoins are not part of the backup.\n", SecureFile(context),
-                           Summary(*record));
+  PrintResult(context, {{"saved", true}, {"record", RecordJson(*record)}},
+              fmt::format("Backed up to {}: {}.\nCoins are not part of the backup.\n", SecureFile(context),
+                          Summary(*record)));
 }
 
 void Restore(const AppContext& context) {
@@ -61,8 +71,10 @@ void Restore(const AppContext& context) {
     throw CommandError("the values were restored but the menu did not reload; run the command again");
   const std::optional<other::UserData> record =
       other::UserData::FromJson(menu.engine().Secure().Read(iCloud::recordKey));
-  std::cout << "Restored from " << SecureFile(context) << (record ? ": " + Summary(*record) : std::string()) << ".\n"
-            << "The menu reloaded; coins stay as they were.\n";
+  PrintResult(context,
+              {{"restored", true}, {"record", record ? RecordJson(*record) : nlohmann::ordered_json(nullptr)}},
+              "Restored from " + SecureFile(context) + (record ? ": " + Summary(*record) : std::string()) + ".\n" +
+                  "The menu reloaded; coins stay as they were.\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/Command.h"
+#include "app/CommandOutput.h"
 
 namespace gloamrest::app {
 namespace {
@@ -62,8 +63,11 @@ std::string List(const EnergyPanelView& view, bool owned) {
 void Show(const AppContext& context) {
   MenuSession menu(context);
   const EnergyPanelView view = ReadEnergyPanel(menu);
-  std::cout << fmt::format("selected: {}\nowned: {}\nnot owned: {}\n", view.selected, List(view, true),
-                           List(view, false));
+  nlohmann::ordered_json owned = nlohmann::ordered_json::array(), notOwned = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < kEnergyNames.size(); ++i) (view.owned[i] ? owned : notOwned).push_back(kEnergyNames[i]);
+  PrintResult(context, {{"selected", view.selected}, {"owned", owned}, {"notOwned", notOwned}},
+              fmt::format("selected: {}\nowned: {}\nnot owned: {}\n", view.selected, List(view, true),
+                          List(view, false)));
 }
 
 void Select(const AppContext& context, const std::string& choice) {
@@ -85,7 +89,7 @@ void Select(const AppContext& context, const std::string& choice) {
                                    wanted, stored, choice));
   if (stored != wanted)
     throw CommandError(fmt::format("the energy panel did not store {}; the selection stays {}", wanted, stored));
-  std::cout << fmt::format("Selected {}: the next match runs with it.\n", wanted);
+  PrintResult(context, {{"selected", wanted}}, fmt::format("Selected {}: the next match runs with it.\n", wanted));
 }
 
 }  // namespace

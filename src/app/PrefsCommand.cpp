@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/Command.h"
+#include "app/CommandOutput.h"
 #include "economy/SecurePrefs.h"
 #include "economy/StoredKeys.h"
 #include "platform/engine/Prefs.h"
@@ -66,6 +67,17 @@ std::string ValueText(const gloam::PreferenceStore::Entry& e) {
   return {};
 }
 
+// A value as JSON: numbers as numbers, texts as strings.
+nlohmann::ordered_json Typed(const std::string& text, Type type) {
+  if (type == Type::Text) return text;
+  const nlohmann::ordered_json number = NumberOrText(text);
+  return number;
+}
+
+Type TypeOfForm(keys::Form form) {
+  return form == keys::Form::Int ? Type::Int : form == keys::Form::Float ? Type::Float : Type::Text;
+}
+
 std::optional<std::int32_t> ParseInt(std::string_view text) {
   std::int32_t v = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -85,6 +97,7 @@ void List(const AppContext& context) {
   gloam::Engine engine{context.MakeEngineOptions()};
   struct Row {
     std::string key, type, value;
+    nlohmann::ordered_json json;
   };
   std::vector<Row> rows;
   std::vector<std::pair<std::string, const keys::StoredKey*>> hashed;
@@ -94,21 +107,28 @@ void List(const AppContext& context) {
   for (const auto& e : gloam::Prefs::Store().Entries()) {
     auto it = std::find_if(hashed.begin(), hashed.end(), [&](const auto& h) { return h.first == e.key; });
     if (it == hashed.end()) {
-      rows.push_back({e.key, TypeName(e.type), ValueText(e)});
+      rows.push_back({e.key, TypeName(e.type), ValueText(e), Typed(ValueText(e), e.type)});
       continue;
     }
     const auto decrypted = SecurePrefs::Read(it->second->name);
-    rows.push_back({std::string(it->second->name), "secure", decrypted ? *decrypted : "(unreadable)"});
+    rows.push_back({std::string(it->second->name), "secure", decrypted ? *decrypted : "(unreadable)",
+                    decrypted ? Typed(*decrypted, TypeOfForm(it->second->form)) : nlohmann::ordered_json(nullptr)});
   }
   std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+  nlohmann::ordered_json json{{"entries", nlohmann::ordered_json::array()}};
+  for (const auto& r : rows) json["entries"].push_back({{"key", r.key}, {"type", r.type}, {"value", r.json}});
+  std::string text;
   if (rows.empty()) {
-    std::cout << "No entries in " << (context.ProfileDir() / "prefs.sqlite").string() << ".\n";
-    return;
+    text = "No entries in " +
+           (context.fresh ? std::string("the fresh profile") : (context.ProfileDir() / "prefs.sqlite").string()) +
+           ".\n";
+  } else {
+    std::size_t width = 3;
+    for (const auto& r : rows) width = std::max(width, r.key.size());
+    text = fmt::format("{:<{}}  {:<6}  {}\n", "KEY", width, "TYPE", "VALUE");
+    for (const auto& r : rows) text += fmt::format("{:<{}}  {:<6}  {}\n", r.key, width, r.type, r.value);
   }
-  std::size_t width = 3;
-  for (const auto& r : rows) width = std::max(width, r.key.size());
-  std::cout << fmt::format("{:<{}}  {:<6}  {}\n", "KEY", width, "TYPE", "VALUE");
-  for (const auto& r : rows) std::cout << fmt::format("{:<{}}  {:<6}  {}\n", r.key, width, r.type, r.value);
+  PrintResult(context, json, text);
 }
 
 void Get(const AppContext& context, const PrefsOptions& o) {
@@ -120,12 +140,16 @@ void Get(const AppContext& context, const PrefsOptions& o) {
       throw CommandError(fmt::format(
           "the secure entry '{}' is present but unreadable (written with another DES key or IV, or edited by hand)",
           o.key));
-    std::cout << *text << "\n";
+    const auto* known = KnownKey(o.key);
+    PrintResult(context,
+                {{"key", o.key}, {"type", "secure"}, {"value", Typed(*text, known ? TypeOfForm(known->form) : Type::Text)}},
+                *text + "\n");
     return;
   }
   for (const auto& e : gloam::Prefs::Store().Entries()) {
     if (e.key == o.key) {
-      std::cout << ValueText(e) << "\n";
+      PrintResult(context, {{"key", o.key}, {"type", TypeName(e.type)}, {"value", Typed(ValueText(e), e.type)}},
+                  ValueText(e) + "\n");
       return;
     }
   }
@@ -158,7 +182,9 @@ void Set(const AppContext& context, const PrefsOptions& o) {
       gloam::Prefs::SetString(o.key, o.value);
   }
   gloam::Prefs::Save();
-  std::cout << fmt::format("Set {}{} ({}) to {}.\n", o.key, IsSecure(o) ? " (secure)" : "", TypeName(type), o.value);
+  PrintResult(context,
+              {{"key", o.key}, {"type", IsSecure(o) ? "secure" : TypeName(type)}, {"value", Typed(o.value, type)}},
+              fmt::format("Set {}{} ({}) to {}.\n", o.key, IsSecure(o) ? " (secure)" : "", TypeName(type), o.value));
 }
 
 void Delete(const AppContext& context, const PrefsOptions& o) {
@@ -171,7 +197,8 @@ void Delete(const AppContext& context, const PrefsOptions& o) {
   else
     gloam::Prefs::DeleteKey(o.key);
   gloam::Prefs::Save();
-  std::cout << fmt::format("Deleted {}{}.\n", o.key, secure ? " (secure)" : "");
+  PrintResult(context, {{"deleted", o.key}, {"secure", secure}},
+              fmt::format("Deleted {}{}.\n", o.key, secure ? " (secure)" : ""));
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ constexpr float kSpinLimit = 600.0f;  // game seconds; a spin takes far less
 
 struct Options {
   std::string ad = "watched";
-  bool json = false;
 };
 
 // What the player owns that a prize can change.
@@ -155,7 +154,7 @@ void SpinRoulette(const AppContext& context, const Options& o) {
                        : !adShown       ? "no-fill"
                        : armed          ? "watched"
                                         : "closed";
-  if (o.json) {
+  if (context.json) {
     nlohmann::ordered_json j;
     j["ad"] = adText;
     j["cooldownStarted"] = cooldownStarted;
@@ -182,7 +181,7 @@ void SpinRoulette(const AppContext& context, const Options& o) {
   }
 }
 
-void SpinWheel(const AppContext& context, const Options& o) {
+void SpinWheel(const AppContext& context) {
   MenuSession menu(context);
   gloam::Engine& engine = menu.engine();
   roulette::roulette& wheel = Need<roulette::roulette>(engine, kWheelDisc, "roulette::roulette");
@@ -208,7 +207,7 @@ void SpinWheel(const AppContext& context, const Options& o) {
   }
   const std::string timeLeft = menu.TextOf(kWheelTimeLeft);
 
-  if (o.json) {
+  if (context.json) {
     nlohmann::ordered_json j;
     j["spun"] = available;
     if (segment) {
@@ -238,15 +237,14 @@ void AddRouletteCommand(CLI::App& app, AppContext& context) {
       "spin", "Press the roulette button: the rewarded ad and the cooldown, then, after the reward, the spin");
   spin->add_option("--ad", ro->ad, "How the sandbox's rewarded ad goes: watched (default), closed early, or no-fill")
       ->check(CLI::IsMember({"watched", "closed", "no-fill"}));
-  spin->add_flag("--json", ro->json, "Print one JSON object: ad, cooldownStarted, timeLeft, spun, prize, paid");
+  spin->add_flag("--json", context.json, "Print one JSON object: ad, cooldownStarted, timeLeft, spun, prize, paid");
   spin->callback([&context, ro] { SpinRoulette(context, *ro); });
 
   CLI::App* wheelCmd = app.add_subcommand("wheel", "The menu's coin wheel");
   wheelCmd->require_subcommand(1);
-  auto wo = std::make_shared<Options>();
   CLI::App* wheelSpin = wheelCmd->add_subcommand("spin", "Open the coin wheel and press its roll button");
-  wheelSpin->add_flag("--json", wo->json, "Print one JSON object: spun, segment, paid, timeLeft");
-  wheelSpin->callback([&context, wo] { SpinWheel(context, *wo); });
+  wheelSpin->add_flag("--json", context.json, "Print one JSON object: spun, segment, paid, timeLeft");
+  wheelSpin->callback([&context] { SpinWheel(context); });
 }
 
 }  // namespace gloamrest::app

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Command.h"
+#include "app/CommandOutput.h"
 #include "app/MenuSession.h"
 #include "economy/StoredKeys.h"
 #include "menus/SettingsPanel.h"
@@ -36,7 +37,6 @@ constexpr std::string_view kNames = "mainVolume, musicVolume, resolution, fps, e
 struct SettingsOptions {
   std::string name;
   std::string value;
-  bool json = false;
 };
 
 // The menu with its settings panel opened by its own button.
@@ -78,16 +78,16 @@ std::string Choices(const gloam::ui::Dropdown& drop) {
   return list;
 }
 
-void Show(const AppContext& context, const SettingsOptions& o) {
+void Show(const AppContext& context) {
   OpenPanel open(context);
   const GUIScripts::SettingsPanel& p = open.panel();
-  if (o.json) {
+  if (context.json) {
     nlohmann::ordered_json j;
     // Through the shortest text, so 0.1 prints as 0.1 and not as its double.
     j["mainVolume"] = std::stod(FloatText(p.slider_mainV->value()));
     j["musicVolume"] = std::stod(FloatText(p.slider_musicV->value()));
     j["resolution"] = Caption(p);
-    j["fps"] = p.inputFps->text;
+    j["fps"] = NumberOrText(p.inputFps->text);
     j["effects"] = p.checkEffects->isOn();
     j["shadows"] = p.checkShadows->isOn();
     std::cout << j.dump() << "\n";
@@ -182,15 +182,23 @@ void Set(const AppContext& context, const SettingsOptions& o) {
     // the caption may still show the choice stored earlier.
     if (o.value == "Current") {
       const std::string kept = gloam::Prefs::GetString(keys::ResolutionSelected);
-      std::cout << fmt::format("Saved the settings; resolution Current leaves the screen as it is{}.\n",
-                               kept.empty() ? std::string() : " and keeps the stored choice " + kept);
+      PrintResult(context, {{"saved", "resolution"}, {"value", "Current"}, {"kept", kept}},
+                  fmt::format("Saved the settings; resolution Current leaves the screen as it is{}.\n",
+                              kept.empty() ? std::string() : " and keeps the stored choice " + kept));
       return;
     }
-    std::cout << fmt::format("Saved resolution {} (the screen switched to {}x{}{}).\n", p.ChosenResolution(),
-                             engine.ScreenWidth(), engine.ScreenHeight(), engine.FullScreen() ? ", full screen" : "");
+    PrintResult(context,
+                {{"saved", "resolution"},
+                 {"value", p.ChosenResolution()},
+                 {"screen", {{"width", engine.ScreenWidth()}, {"height", engine.ScreenHeight()},
+                             {"fullScreen", engine.FullScreen()}}}},
+                fmt::format("Saved resolution {} (the screen switched to {}x{}{}).\n", p.ChosenResolution(),
+                            engine.ScreenWidth(), engine.ScreenHeight(), engine.FullScreen() ? ", full screen" : ""));
     return;
   }
-  std::cout << fmt::format("Saved {} {}.\n", o.name, o.value);
+  const nlohmann::ordered_json value =
+      o.name == "effects" || o.name == "shadows" ? nlohmann::ordered_json(o.value == "on") : NumberOrText(o.value);
+  PrintResult(context, {{"saved", o.name}, {"value", value}}, fmt::format("Saved {} {}.\n", o.name, o.value));
 }
 
 }  // namespace
@@ -201,8 +209,8 @@ void AddSettingsCommand(CLI::App& app, AppContext& context) {
   settings->require_subcommand(1);
 
   CLI::App* show = settings->add_subcommand("show", "Open the settings panel and print what it shows");
-  show->add_flag("--json", o->json, "Print one JSON object: mainVolume, musicVolume, resolution, fps, effects, shadows");
-  show->callback([&context, o] { Show(context, *o); });
+  show->add_flag("--json", context.json, "Print one JSON object: mainVolume, musicVolume, resolution, fps, effects, shadows");
+  show->callback([&context] { Show(context); });
 
   CLI::App* set = settings->add_subcommand("set", "Set one widget of the settings panel and press Save");
   set->add_option("NAME", o->name, std::string("The setting: ") + std::string(kNames))->required();

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/Command.h"
+#include "app/CommandOutput.h"
 #include "app/MenuSession.h"
 #include "platform/services/DesktopBrowser.h"
 #include "platform/services/RecordingBrowser.h"
@@ -45,13 +46,18 @@ void Run(const AppContext& context, const ShareOptions& o) {
   menu.Press("Canvas/Social/" + kButtons.at(o.name));
   if (seen.opened().empty()) throw CommandError("the " + o.name + " button opened no link; check the scene data");
   const auto& link = seen.opened().back();
-  std::cout << link.address << "\n";
-  if (!o.open) return;
+  // The link shows before an opener's failure; as JSON, once it is known how it went.
+  if (!context.json) std::cout << link.address << "\n";
+  if (!o.open) {
+    PrintResult(context, {{"link", link.address}, {"opened", false}}, "");
+    return;
+  }
   if (!link.outcome.handedOver) throw CommandError("the link was not opened: " + link.outcome.problem);
   for (const auto& finished : desktop->WaitForOpeners())
     if (finished.exitCode != 0)
       throw CommandError(fmt::format("xdg-open could not open the link (exit code {}); open it by hand",
                                      finished.exitCode));
+  PrintResult(context, {{"link", link.address}, {"opened", true}}, "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/Command.h"
+#include "app/CommandOutput.h"
 #include "app/EnergyCommand.h"
 #include "app/MenuSession.h"
 #include "economy/Purchaser.h"
@@ -72,21 +73,38 @@ std::string Why(const MenuSession& menu, Refusal refusal) {
   return why;
 }
 
+// "save-me" -> "saveme": keys a script can name.
+std::string JsonKey(const Stock& stock) {
+  std::string key(stock.many);
+  std::erase(key, '-');
+  return key;
+}
+
 void Show(const AppContext& context) {
   MenuSession menu(context);
   ShopOf(menu);
   // Printed in one piece: the engine's log lines go to stderr meanwhile.
   std::string out = "coins: " + menu.TextOf(kBalance) + "\n";
-  for (const Stock& stock : kStocks) out += fmt::format("{}: {}\n", stock.many, Count(menu, stock.label));
+  nlohmann::ordered_json json;
+  json["coins"] = NumberOrText(menu.TextOf(kBalance));
+  for (const Stock& stock : kStocks) {
+    out += fmt::format("{}: {}\n", stock.many, Count(menu, stock.label));
+    json[JsonKey(stock)] = NumberOrText(Count(menu, stock.label));
+  }
   const EnergyPanelView energies = ReadEnergyPanel(menu);
   std::string owned;
+  json["energiesOwned"] = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < kEnergyNames.size(); ++i)
-    if (energies.owned[i]) owned += (owned.empty() ? "" : ", ") + std::string(kEnergyNames[i]);
+    if (energies.owned[i]) {
+      owned += (owned.empty() ? "" : ", ") + std::string(kEnergyNames[i]);
+      json["energiesOwned"].push_back(kEnergyNames[i]);
+    }
+  json["energySelected"] = energies.selected;
   out += fmt::format("energies owned: {}\nenergy selected: {}\n", owned.empty() ? "none" : owned, energies.selected);
-  std::cout << out;
+  PrintResult(context, json, out);
 }
 
-void BuyStock(MenuSession& menu, Purchaser& shop, const Stock& stock) {
+void BuyStock(const AppContext& context, MenuSession& menu, Purchaser& shop, const Stock& stock) {
   const std::string before = Count(menu, stock.label);
   menu.Press(stock.button);
   if (shop.lastRefusal != Refusal::None) {
@@ -95,11 +113,15 @@ void BuyStock(MenuSession& menu, Purchaser& shop, const Stock& stock) {
     throw CommandError(fmt::format("{} was not bought: {}; you have {} {}", stock.one, what, before, stock.many));
   }
   if (Count(menu, stock.label) == before) throw CommandError(fmt::format("the shop did not sell {}", stock.one));
-  std::cout << fmt::format("Bought {}: {} {}, coins {}.\n", stock.one, stock.many, Count(menu, stock.label),
-                           menu.TextOf(kBalance));
+  PrintResult(context,
+              {{"bought", stock.choice},
+               {JsonKey(stock), NumberOrText(Count(menu, stock.label))},
+               {"coins", NumberOrText(menu.TextOf(kBalance))}},
+              fmt::format("Bought {}: {} {}, coins {}.\n", stock.one, stock.many, Count(menu, stock.label),
+                          menu.TextOf(kBalance)));
 }
 
-void BuyEnergy(MenuSession& menu, Purchaser& shop, const EnergyItem& energy) {
+void BuyEnergy(const AppContext& context, MenuSession& menu, Purchaser& shop, const EnergyItem& energy) {
   const std::string before = menu.TextOf(kBalance);
   menu.Press(energy.button);
   if (shop.lastRefusal == Refusal::OwnedAlready)
@@ -108,17 +130,18 @@ void BuyEnergy(MenuSession& menu, Purchaser& shop, const EnergyItem& energy) {
   if (shop.lastRefusal != Refusal::None)
     throw CommandError(fmt::format("{} was not bought: {}", energy.name, Why(menu, shop.lastRefusal)));
   if (menu.TextOf(kBalance) == before) throw CommandError(fmt::format("the shop did not sell {}", energy.name));
-  std::cout << fmt::format("Bought {}: coins {}; pick it with `gloamrest energy select {}`.\n", energy.name,
-                           menu.TextOf(kBalance), energy.choice);
+  PrintResult(context, {{"bought", energy.choice}, {"coins", NumberOrText(menu.TextOf(kBalance))}},
+              fmt::format("Bought {}: coins {}; pick it with `gloamrest energy select {}`.\n", energy.name,
+                          menu.TextOf(kBalance), energy.choice));
 }
 
 void Buy(const AppContext& context, const std::string& choice) {
   MenuSession menu(context);
   Purchaser& shop = ShopOf(menu);
   for (const Stock& stock : kStocks)
-    if (stock.choice == choice) return BuyStock(menu, shop, stock);
+    if (stock.choice == choice) return BuyStock(context, menu, shop, stock);
   for (const EnergyItem& energy : kEnergies)
-    if (energy.choice == choice) return BuyEnergy(menu, shop, energy);
+    if (energy.choice == choice) return BuyEnergy(context, menu, shop, energy);
   throw CommandError("choose one of saveme, hand, shield, spears, red, black");
 }
 
@@ -139,7 +162,7 @@ void BuyCoins(const AppContext& context, const std::string& choice) {
                                    "1,000,000,000 coins",
                                    choice, before));
   if (shop.lastRefusal != Refusal::None)
-    throw CommandError(fmt::format("{} coins were not bought: {}; see the store's log lines above", choice,
+    throw CommandError(fmt::format("{} coins were not bought: {}; run with -v to see the store's log lines", choice,
                                    Purchaser::Describe(shop.lastRefusal)));
   const bool answered = menu.RunUntil(
       [&] { return shop.lastPurchaseFailure.has_value() || menu.TextOf(kBalance) != before; }, kStoreWait);
@@ -150,7 +173,8 @@ void BuyCoins(const AppContext& context, const std::string& choice) {
     throw CommandError(fmt::format("{} coins were not paid: the store did not complete the purchase in {} s; "
                                    "it stays open with the store",
                                    choice, kStoreWait));
-  std::cout << fmt::format("Bought {} coins: coins {}.\n", choice, menu.TextOf(kBalance));
+  PrintResult(context, {{"bought", NumberOrText(choice)}, {"coins", NumberOrText(menu.TextOf(kBalance))}},
+              fmt::format("Bought {} coins: coins {}.\n", choice, menu.TextOf(kBalance)));
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ namespace {
 struct TimeOptions {
   std::string host;
   int port = 0;  // 0: the setting
-  bool json = false;
 };
 
 struct Source {
@@ -69,7 +68,7 @@ void Run(const AppContext& context, const Source& source, const TimeOptions& o) 
 
   // A failed page or daytime fetch means the minimum date-time to the timers.
   const DateTime time = outcome.time.value_or(DateTime::MinValue());
-  if (o.json) {
+  if (context.json) {
     nlohmann::ordered_json j;
     j["source"] = source.name;
     j["host"] = host;
@@ -86,7 +85,8 @@ void Run(const AppContext& context, const Source& source, const TimeOptions& o) 
   if (!outcome.time)
     throw CommandError(fmt::format("the {} fetch from {}:{} failed: {}. Check the host and port (settings {} and {}, "
                                    "or --host and --port) and that the service is reachable.",
-                                   source.name, host, port, outcome.error, source.hostSetting, source.portSetting));
+                                   source.name, host, port, outcome.error, source.hostSetting, source.portSetting),
+                       1, /*reported=*/context.json);
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ void AddTimeCommand(CLI::App& app, AppContext& context) {
     sub->add_option("--host", o->host, fmt::format("Host to ask instead of the setting {}", source->hostSetting));
     sub->add_option("--port", o->port, fmt::format("Port to use instead of the setting {}", source->portSetting))
         ->check(CLI::Range(1, 65535));
-    sub->add_flag("--json", o->json, "Print one JSON object: source, ok, time, ticks, error");
+    sub->add_flag("--json", context.json, "Print one JSON object: source, ok, time, ticks, error");
     sub->callback([&context, source, o] { Run(context, *source, *o); });
   }
 }

@@ -15,12 +15,18 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/ThreadStatics.h"
 #include "platform/engine/scenedata/Registration.h"
 #include "roulettes/Roulette.h"
 
 namespace other {
 
 namespace {
+
+[[maybe_unused]] const bool kStoreHandlesArePerThread = gloam::ThreadStatics::Register([] {
+  Purchaser::m_StoreController.reset();
+  Purchaser::m_StoreExtensionProvider.reset();
+});
 
 constexpr std::size_t kHandLabel = 0;
 constexpr std::size_t kShieldLabel = 1;

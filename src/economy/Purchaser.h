@@ -28,10 +28,10 @@ namespace other {
 // through the in-app store, and the prizes of the slot-strip roulette.
 class Purchaser : public gloam::Component, public gloam::StoreListener {
 public:
-  // Set once the store has initialised; shared by every shop of the run. Weak,
+  // Set once the store has initialised; shared by every shop of the run (of this thread's engine). Weak,
   // so that they lapse with the store service instead of dangling.
-  static inline std::weak_ptr<gloam::StoreController> m_StoreController;
-  static inline std::weak_ptr<gloam::StoreExtensions> m_StoreExtensionProvider;
+  static inline thread_local std::weak_ptr<gloam::StoreController> m_StoreController;
+  static inline thread_local std::weak_ptr<gloam::StoreExtensions> m_StoreExtensionProvider;
 
   static inline const std::string coins100Id = "100_coins";
   static inline const std::string coins250Id = "250_coins";

@@ -14,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/ThreadStatics.h"
 #include "platform/engine/scenedata/Registration.h"
 
 namespace other {
@@ -33,8 +34,16 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text) {
 
 }  // namespace
 
-iCloud::RestoreOutcome iCloud::lastRestore;
-iCloud::SaveOutcome iCloud::lastSave;
+thread_local iCloud::RestoreOutcome iCloud::lastRestore;
+thread_local iCloud::SaveOutcome iCloud::lastSave;
+
+namespace {
+void FreshOutcomes() {
+  iCloud::lastRestore = {};
+  iCloud::lastSave = {};
+}
+[[maybe_unused]] const bool kOutcomesArePerThread = gloam::ThreadStatics::Register(&FreshOutcomes);
+}  // namespace
 
 std::string_view iCloud::Describe(RestoreRefusal refusal) {
   switch (refusal) {

@@ -31,8 +31,8 @@ public:
     std::string error;
   };
   // Kept in statics: a restore reloads the scene, and this component with it.
-  static RestoreOutcome lastRestore;
-  static SaveOutcome lastSave;
+  static thread_local RestoreOutcome lastRestore;
+  static thread_local SaveOutcome lastSave;
   static std::string_view Describe(RestoreRefusal refusal);
 
   static void Reflect(gloam::TypeBuilder<iCloud>& t);

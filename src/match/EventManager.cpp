@@ -13,6 +13,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/ThreadStatics.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/scenedata/Registration.h"
 
@@ -56,6 +57,13 @@ std::optional<int> ParseDigits(std::string_view text) {
 
 // --- static side ----------------------------------------------------------
 
+namespace {
+// The events are left to their subscribers: every component leaves them when
+// destroyed, and a host may listen across engines.
+void FreshHub() { EventManager::isAllBlock = false; }
+[[maybe_unused]] const bool kHubIsPerThread = gloam::ThreadStatics::Register(&FreshHub);
+}  // namespace
+
 void EventManager::KillZombie() { KillZombieEvent.Raise(); }
 void EventManager::GiveCoins() { GiveCoinsEvent.Raise(); }
 void EventManager::Block() { BlockEvent.Raise(); }
@@ -85,20 +93,20 @@ void EventManager::KillZombieTelekinesis() { KillZombieTelekinesisEvent.Raise();
 // --- instance side --------------------------------------------------------
 
 const std::array<EventManager::Subscription, 7> EventManager::kSubscriptions{{
-    {&DeathEvent, &EventManager::StartDeath},
-    {&BlockEvent, &EventManager::StartBlock},
-    {&BlockOffEvent, &EventManager::StartBlockOff},
-    {&HitEvent, &EventManager::StartHit},
-    {&SaveMeEvent, &EventManager::StartSaveMe},
-    {&StartZombieTelekinesisEvent, &EventManager::BlockAll},
-    {&KillZombieTelekinesisEvent, &EventManager::UnBlockAll},
+    {[]() -> Event& { return DeathEvent; }, &EventManager::StartDeath},
+    {[]() -> Event& { return BlockEvent; }, &EventManager::StartBlock},
+    {[]() -> Event& { return BlockOffEvent; }, &EventManager::StartBlockOff},
+    {[]() -> Event& { return HitEvent; }, &EventManager::StartHit},
+    {[]() -> Event& { return SaveMeEvent; }, &EventManager::StartSaveMe},
+    {[]() -> Event& { return StartZombieTelekinesisEvent; }, &EventManager::BlockAll},
+    {[]() -> Event& { return KillZombieTelekinesisEvent; }, &EventManager::UnBlockAll},
 }};
 
 void EventManager::Awake() { RestoreFps(); }
 
 void EventManager::Start() {
   isAllBlock = false;
-  for (const Subscription& s : kSubscriptions) s.event->Subscribe(Callback::Bind(this, s.handler));
+  for (const Subscription& s : kSubscriptions) s.event().Subscribe(Callback::Bind(this, s.handler));
   RestoreEnergy();
   RestoreVolume();
   Resolution();
@@ -106,7 +114,7 @@ void EventManager::Start() {
 }
 
 void EventManager::OnDestroy() {
-  for (const Subscription& s : kSubscriptions) s.event->Unsubscribe(Callback::Bind(this, s.handler));
+  for (const Subscription& s : kSubscriptions) s.event().Unsubscribe(Callback::Bind(this, s.handler));
 }
 
 void EventManager::RestoreFps() {

@@ -19,28 +19,28 @@ class SaveMe;
 
 namespace other {
 
-// The switchboard of a match. Static side: the seventeen process-wide events,
-// their raisers and the block flag every frame-driven part consults.
-// Instance side (on the scene object "Event Mgr"): the match flow.
+// The switchboard of a match. Static side: the seventeen events, their raisers
+// and the block flag every frame-driven part consults (each thread's engine has
+// its own). Instance side (on the scene object "Event Mgr"): the match flow.
 class EventManager : public gloam::Component {
 public:
-  static inline Event KillZombieEvent;
-  static inline Event GiveCoinsEvent;
-  static inline Event BlockEvent;
-  static inline Event BlockOffEvent;
-  static inline Event DestroyZombieEvent;
-  static inline Event DeathEvent;
-  static inline Event AgainEvent;
-  static inline Event HitEvent;
-  static inline Event RecycleZombieEvent;
-  static inline Event DanceEvent;
-  static inline Event UseEnergyEvent;
-  static inline Event SpearsEvent;
-  static inline Event SaveMeEvent;
-  static inline Event WindEvent;
-  static inline Event HealEvent;
-  static inline Event StartZombieTelekinesisEvent;
-  static inline Event KillZombieTelekinesisEvent;
+  static inline thread_local Event KillZombieEvent;
+  static inline thread_local Event GiveCoinsEvent;
+  static inline thread_local Event BlockEvent;
+  static inline thread_local Event BlockOffEvent;
+  static inline thread_local Event DestroyZombieEvent;
+  static inline thread_local Event DeathEvent;
+  static inline thread_local Event AgainEvent;
+  static inline thread_local Event HitEvent;
+  static inline thread_local Event RecycleZombieEvent;
+  static inline thread_local Event DanceEvent;
+  static inline thread_local Event UseEnergyEvent;
+  static inline thread_local Event SpearsEvent;
+  static inline thread_local Event SaveMeEvent;
+  static inline thread_local Event WindEvent;
+  static inline thread_local Event HealEvent;
+  static inline thread_local Event StartZombieTelekinesisEvent;
+  static inline thread_local Event KillZombieTelekinesisEvent;
 
   static void KillZombie();
   static void GiveCoins();
@@ -62,7 +62,7 @@ public:
   static void KillZombieTelekinesis();
 
   // True while the telekinetic zombie holds the player.
-  static inline bool isAllBlock = false;
+  static inline thread_local bool isAllBlock = false;
   // True while the shield is on.
   bool isBlock = false;
 
@@ -101,7 +101,7 @@ protected:
 
 private:
   struct Subscription {
-    Event* event;
+    Event& (*event)();  // the calling thread's event
     void (EventManager::*handler)();
   };
   // What the hub listens to, in subscription order.

@@ -5,10 +5,22 @@
 #include "economy/StoredKeys.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/ThreadStatics.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/scenedata/Registration.h"
 
 namespace other {
+
+namespace {
+void FreshLevelContext() {
+  LevelManager::currentLevel = Level::Forest;
+  LevelManager::effects = false;
+  LevelManager::shadows = false;
+  LevelManager::nameEnergy.reset();
+  LevelManager::mode = 0;
+}
+[[maybe_unused]] const bool kLevelContextIsPerThread = gloam::ThreadStatics::Register(&FreshLevelContext);
+}  // namespace
 
 const char* ToString(Level level) {
   switch (level) {

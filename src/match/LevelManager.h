@@ -19,11 +19,11 @@ const char* ToString(Level level);
 // publishes them for the scene's components to read in their first steps.
 class LevelManager : public gloam::Component {
 public:
-  static inline Level currentLevel = Level::Forest;
-  static inline bool effects = false;
-  static inline bool shadows = false;
-  static inline std::optional<std::string> nameEnergy;  // unset until first assigned
-  static inline std::int32_t mode = 0;                  // 0 classic, 1 bosses only
+  static inline thread_local Level currentLevel = Level::Forest;
+  static inline thread_local bool effects = false;
+  static inline thread_local bool shadows = false;
+  static inline thread_local std::optional<std::string> nameEnergy;  // unset until first assigned
+  static inline thread_local std::int32_t mode = 0;                  // 0 classic, 1 bosses only
 
 protected:
   // Set-up runs on creation, before any component of the scene takes its first step.

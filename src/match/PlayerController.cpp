@@ -2,12 +2,22 @@
 
 #include "match/EventManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/ThreadStatics.h"
 #include "platform/engine/scenedata/Registration.h"
 
 namespace AI {
 
 using other::Callback;
 using other::EventManager;
+
+namespace {
+void FreshHealth() {
+  PlayerController::Hp = 1.0f;
+  PlayerController::isDead = false;
+  PlayerController::hpSlider = nullptr;
+}
+[[maybe_unused]] const bool kHealthIsPerThread = gloam::ThreadStatics::Register(&FreshHealth);
+}  // namespace
 
 void PlayerController::RemoveHp(float count) {
   Hp -= count;

@@ -12,11 +12,11 @@ namespace AI {
 class PlayerController : public gloam::Component {
 public:
   // Health as a fraction: 1 is full, 0 or less is none; not clamped.
-  static inline float Hp = 1.0f;
-  static inline bool isDead = false;
+  static inline thread_local float Hp = 1.0f;
+  static inline thread_local bool isDead = false;
   // The health bar: the slider on the scene object "hpBar"; null when the
   // scene has none (health then runs without a bar).
-  static inline gloam::ui::Slider* hpSlider = nullptr;
+  static inline thread_local gloam::ui::Slider* hpSlider = nullptr;
 
   gloam::Animator* animatorCamera = nullptr;
 

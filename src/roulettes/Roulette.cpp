@@ -10,6 +10,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/RunningFlag.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/ThreadStatics.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/scenedata/Registration.h"
 #include "roulettes/StartPoint.h"
@@ -24,6 +25,8 @@ constexpr int kRareHit = 1;        // one time in 25
 constexpr float kStopTest = 1.0f;  // seconds between the tests for a stopped strip
 
 using gloam::RunningFlag;
+
+[[maybe_unused]] const bool kStripIsPerThread = gloam::ThreadStatics::Register([] { Roulette::speed = 0; });
 
 }  // namespace
 

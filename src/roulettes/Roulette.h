@@ -28,13 +28,13 @@ public:
     static void Reflect(gloam::TypeBuilder<ItemSet>& t);
   };
 
-  static inline other::Event WinEvent;
-  static inline other::Event StartedEvent;
-  static inline other::Event RecycleItemsEvent;
+  static inline thread_local other::Event WinEvent;
+  static inline thread_local other::Event StartedEvent;
+  static inline thread_local other::Event RecycleItemsEvent;
 
   std::int32_t maxSpeed = 0;
   std::int32_t minTime = 0;
-  static inline float speed = 0;  // shared by every item; 0 at rest
+  static inline thread_local float speed = 0;  // shared by every item; 0 at rest
   std::vector<ItemSet> items;
   gloam::SceneObject* pointOfStart = nullptr;
 

@@ -208,3 +208,34 @@ TEST_F(BuiltInMenuRoulette, TheShopPaysThePrizeOfTheBuiltInStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own log lines, its error-level "rewarded" notice among them, show only with -v.
+TEST_F(RouletteCommand, TheGamesLogLinesShowOnlyWithVerboseGivenBeforeOrAfterTheCommand) {
+  const auto quiet = Run("roulette spin");
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+  EXPECT_THAT(quiet.output, Not(HasSubstr("rewarded\n")));
+  EXPECT_THAT(quiet.output, Not(HasSubstr("[error]")));
+  EXPECT_THAT(quiet.output, Not(HasSubstr("[log]")));
+
+  gloam::testing::TempDir other;
+  std::filesystem::copy_file(profile / "settings.toml", other / "settings.toml");
+  const auto verbose = GloamrestIn(other, "--scenes '" + scenes.path().string() + "' roulette spin -v");
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
+  EXPECT_THAT(verbose.output, HasSubstr("[error] rewarded"));
+}
+
+TEST_F(RouletteCommand, ASpinWhoseClockFailsPrintsTheFailureAsJson) {
+  PointClocksAt(ClosedPort());
+  // Only stdout: the object alone.
+  const auto run = gloamrest::testing::RunCommand(std::string(GLOAMREST_BINARY) + " --profile '" +
+                                                  profile.path().string() + "' --scenes '" + scenes.path().string() +
+                                                  "' roulette spin --json 2>/dev/null");
+  EXPECT_EQ(run.exitCode, 1);
+  const nlohmann::json out = nlohmann::json::parse(run.output);
+  EXPECT_EQ(out["ok"], false);
+  EXPECT_THAT(out["error"].get<std::string>(), HasSubstr("the cooldown could not be checked"));
+}
+
+}  // namespace

@@ -51,7 +51,7 @@ TEST_F(SettingsCommand, SetThenShowRoundTripsEverySetting) {
   ASSERT_EQ(shown.exitCode, 0) << shown.output;
   EXPECT_EQ(nlohmann::json::parse(shown.output),
             nlohmann::json::parse(R"({"mainVolume": 0.5, "musicVolume": 0.25, "resolution": "1280x720",
-                                      "fps": "30", "effects": false, "shadows": true})"));
+                                      "fps": 30, "effects": false, "shadows": true})"));
   InProfile([] {
     EXPECT_EQ(gloam::Prefs::GetInt(keys::EffectsOff, -1), 0);
     EXPECT_EQ(gloam::Prefs::GetInt(keys::Shadows, -1), 1);

@@ -73,10 +73,11 @@ struct NamedEvent {
   void (*raise)();
 };
 
-// All seventeen events with their raisers, in declaration order.
-inline const std::array<NamedEvent, 17>& AllEvents() {
+// All seventeen events with their raisers, in declaration order (the calling
+// thread's events).
+inline std::array<NamedEvent, 17> AllEvents() {
   using E = other::EventManager;
-  static const std::array<NamedEvent, 17> all{{
+  return {{
       {"KillZombie", &E::KillZombieEvent, &E::KillZombie},
       {"GiveCoins", &E::GiveCoinsEvent, &E::GiveCoins},
       {"Block", &E::BlockEvent, &E::Block},
@@ -95,7 +96,6 @@ inline const std::array<NamedEvent, 17>& AllEvents() {
       {"StartZombieTelekinesis", &E::StartZombieTelekinesisEvent, &E::StartZombieTelekinesis},
       {"KillZombieTelekinesis", &E::KillZombieTelekinesisEvent, &E::KillZombieTelekinesis},
   }};
-  return all;
 }
 
 inline std::size_t TotalSubscriptions() {

@@ -9,6 +9,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/NavMeshAgent.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/ThreadStatics.h"
 #include "platform/engine/scenedata/SceneLoader.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/services/DesktopBrowser.h"
@@ -115,6 +116,9 @@ Engine::~Engine() {
   activeScene_.reset();
   persistent_.reset();
   for (auto& a : asyncLoads_) a.scene.reset();
+  // The next engine of this thread starts as fresh as in a new process; a
+  // nested engine (a test peeking at a profile) shares its thread's statics.
+  if (!previous_) ThreadStatics::ResetAll();
   current = previous_;
 }
 

@@ -45,13 +45,18 @@ public:
   Quaternion gyroAttitude() const { return attitude_; }
   Vector3 gyroRotationRateUnbiased() const { return rate_; }
 
-private:
-  static bool Valid(int button) { return button >= 0 && button < 3; }
+  // One injected event: a mouse button (id) or a finger (id) at a position.
   struct Event {
     enum class Kind : std::uint8_t { Press, Release, Move, TouchBegin, TouchMove, TouchEnd } kind;
     int id;
     Vector2 position;
   };
+  // What was injected since the last frame, in order (a recorder reads it
+  // before the frame takes it up).
+  const std::vector<Event>& pending() const { return pending_; }
+
+private:
+  static bool Valid(int button) { return button >= 0 && button < 3; }
 
   std::vector<Event> pending_;
   bool down_[3] = {};

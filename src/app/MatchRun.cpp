@@ -1,0 +1,167 @@
+#include "app/MatchRun.h"
+
+#include <cmath>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "app/Command.h"
+#include "app/MenuSession.h"
+#include "app/Replay.h"
+#include "autoplay/AutoPlayer.h"
+#include "economy/Coins.h"
+#include "match/LevelManager.h"
+#include "match/Score.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/services/MemoryPreferenceStore.h"
+
+namespace gloamrest::app {
+namespace {
+
+// Each level: the scene it loads and the menu button that loads it.
+struct Level {
+  const char* scene;
+  const char* button;
+};
+const std::map<std::string, Level> kLevels{{"forest", {"game", "Canvas/Select/Forest"}},
+                                           {"winter", {"wintergame", "Canvas/Select/Winter"}},
+                                           {"sea", {"watergame", "Canvas/Select/Sea"}}};
+const std::map<std::string, const char*> kModeButtons{{"classic", "Canvas/Select/Classic"},
+                                                      {"bosses", "Canvas/Select/Bosses"}};
+// Real seconds the menu may take to bring the level in.
+constexpr float kLoadPatience = 30;
+
+AppliedSettings ReadAppliedSettings(gloam::Engine& engine) {
+  AppliedSettings a;
+  // A match that never had an energy named plays as Blue.
+  a.energy = other::LevelManager::nameEnergy.value_or("Blue");
+  a.effects = other::LevelManager::effects;
+  a.shadows = other::LevelManager::shadows;
+  a.frameRateCap = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
+  a.masterVolume = engine.MasterVolume();
+  const gloam::SceneObject* music = engine.Find("Music");
+  const auto* source = music ? music->GetComponent<gloam::AudioSource>() : nullptr;
+  a.musicVolume = source ? source->volume : 0;
+  return a;
+}
+
+gloam::EngineOptions OptionsFor(const AppContext& context, const Recording* replay) {
+  gloam::EngineOptions options = context.MakeEngineOptions();
+  if (!replay) return options;
+  // A replay runs on the stored state it holds, in memory: the profile is left alone.
+  options.profileDir.reset();
+  options.settingsFile.reset();
+  auto prefs = std::make_unique<gloam::MemoryPreferenceStore>();
+  for (const auto& e : replay->prefs) {
+    if (const auto* i = std::get_if<std::int32_t>(&e.value)) prefs->SetInt(e.key, *i);
+    else if (const auto* f = std::get_if<float>(&e.value)) prefs->SetFloat(e.key, *f);
+    else prefs->SetString(e.key, std::get<std::string>(e.value));
+  }
+  options.prefs = std::move(prefs);
+  options.deviceId = replay->deviceId;
+  gloam::Settings settings;
+  settings.securePrefs = replay->securePrefs;
+  options.settings = settings;
+  return options;
+}
+
+}  // namespace
+
+std::string CheckSetup(const MatchSetup& s) {
+  if (!kLevels.contains(s.level)) return "the level must be forest, winter or sea, not '" + s.level + "'";
+  if (!kModeButtons.contains(s.mode)) return "the mode must be classic or bosses, not '" + s.mode + "'";
+  if (!(s.seconds > 0) || s.seconds > 24 * 3600) return "--seconds must be more than 0 and at most a day of game time";
+  if (!(s.botSkill >= 0 && s.botSkill <= 1)) return "--bot-skill must be between 0 and 1";
+  return {};
+}
+
+MatchResult RunMatch(const AppContext& context, const MatchSetup& asked, MatchHooks hooks) {
+  const MatchSetup setup = hooks.replay ? hooks.replay->setup : asked;
+  if (const std::string problem = CheckSetup(setup); !problem.empty()) throw CommandError(problem, 2);
+  gloam::EngineOptions options = OptionsFor(context, hooks.replay);
+  options.seed = setup.seed;
+  // A player's way in: the menu starts (applying the stored settings), the
+  // mode button stores the mode, and the level button loads the level in the
+  // background.
+  MenuSession menu(std::move(options));
+  gloam::Engine& engine = menu.engine();
+  if (hooks.record) {
+    hooks.record->setup = setup;
+    hooks.record->deviceId = engine.DeviceId();
+    hooks.record->securePrefs = engine.GetSettings().securePrefs;
+    hooks.record->prefs = engine.Prefs().Entries();
+  }
+  MatchReport report(engine, hooks.keepEvents);
+  const Level& level = kLevels.at(setup.level);
+  menu.Press(kModeButtons.at(setup.mode));
+  menu.Press(level.button);
+  if (!menu.RunUntil([&] { return engine.ActiveScene().name() == level.scene; }, kLoadPatience))
+    throw CommandError(fmt::format("the menu's {} button did not bring in the scene '{}'; see the log (-v), or "
+                                   "check the scene data",
+                                   setup.level, level.scene));
+  report.BeginMatch();
+  autoplay::AutoPlayer bot(engine, static_cast<float>(setup.botSkill), setup.seed);
+
+  auto* scoreObject = engine.Find("Canvas/Score");
+  auto* score = scoreObject ? scoreObject->GetComponent<GUIScripts::score>() : nullptr;
+  auto* coinsObject = engine.Find("Coins");
+  auto* coins = coinsObject ? coinsObject->GetComponent<GUIScripts::Coins>() : nullptr;
+
+  const float step = engine.FrameInterval();
+  engine.Step(step);  // the scene's first steps load the balances
+  const std::int32_t coinsAtStart = coins ? coins->getCoins() : 0;
+  double nextProgress = 1;
+  // Game time stands still on the end-of-life screen, so a real-time bound
+  // ends a run that nobody can leave (a bot that cannot press again).
+  const double realStart = engine.unscaledTime();
+  while (report.MatchTime() < setup.seconds && engine.unscaledTime() - realStart < setup.seconds + 120) {
+    const std::uint64_t frame = report.MatchFrames();
+    if (hooks.replay)
+      hooks.replay->input.Give(frame, engine.Input());
+    else
+      bot.BeforeStep();
+    if (hooks.record) hooks.record->input.Take(frame, engine.Input());
+    engine.Step(step);
+    report.AfterStep();
+    if (hooks.progress && report.MatchTime() >= nextProgress) {
+      nextProgress += 1;
+      hooks.progress(report.MatchTime(), score ? score->getCurrentScore() : 0, report.deathTimes.size(), report.kills);
+    }
+  }
+  report.EndMatch();
+
+  MatchResult r;
+  r.setup = setup;
+  r.scene = engine.ActiveScene().name();
+  r.gameSeconds = report.MatchTime();
+  r.frames = report.MatchFrames();
+  // Leaving the match the way the game saves it: the score's own save, then the
+  // quit notices (coins, stocks), all in one commit.
+  gloam::PreferenceStore::Batch results{engine.Prefs()};
+  r.score = score ? score->getCurrentScore() : 0;
+  if (score) score->SaveScore();
+  r.bestScore = score ? score->getBestScore() : 0;
+  r.coinsEarned = coins ? coins->getCoins() - coinsAtStart : 0;
+  r.settings = ReadAppliedSettings(engine);
+  engine.Quit();
+  results.Commit();
+
+  r.spawns = std::move(report.spawns);
+  r.killsByKind = std::move(report.killsByKind);
+  r.kills = report.kills;
+  r.deaths = static_cast<int>(report.deathTimes.size());
+  r.revives = report.revives;
+  r.agains = report.agains;
+  r.pickups = report.pickups;
+  r.skillsUsed = report.skillsUsed;
+  r.grabsBroken = report.grabsBroken;
+  r.hitsTaken = report.hitsTaken;
+  r.deathTimes = std::move(report.deathTimes);
+  r.lives = std::move(report.lives);
+  r.bossTapsPerFall = std::move(report.bossTapsPerFall);
+  r.events = std::move(report.events);
+  r.health = std::move(report.health);
+  return r;
+}
+
+}  // namespace gloamrest::app
