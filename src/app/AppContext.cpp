@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/Command.h"
+
 namespace gloamrest::app {
 
 std::filesystem::path DefaultProfileDir() {
@@ -12,15 +14,30 @@ std::filesystem::path DefaultProfileDir() {
   return std::filesystem::current_path() / ".gloamrest";
 }
 
+namespace {
+
+// The path an option names; "" names nothing (a shell variable left unset)
+// and must not fall back to the default.
+std::optional<std::filesystem::path> GivenPath(const std::optional<std::string>& value, const char* option,
+                                               const char* what) {
+  if (!value) return std::nullopt;
+  if (value->empty())
+    throw CommandError(std::string(option) + " was given an empty path; name " + what + ", or leave the option out",
+                       2);
+  return std::filesystem::path(*value);
+}
+
+}  // namespace
+
 std::filesystem::path AppContext::ProfileDir() const {
-  return profileDir.empty() ? DefaultProfileDir() : std::filesystem::path(profileDir);
+  return GivenPath(profileDir, "--profile", "a profile folder").value_or(DefaultProfileDir());
 }
 
 gloam::EngineOptions AppContext::MakeEngineOptions() const {
   gloam::EngineOptions options;
   options.profileDir = ProfileDir();
-  if (!settingsFile.empty()) options.settingsFile = settingsFile;
-  if (!sceneDir.empty()) options.sceneDir = sceneDir;
+  options.settingsFile = GivenPath(settingsFile, "--settings", "a settings file");
+  options.sceneDir = GivenPath(sceneDir, "--scenes", "a scene folder with build.json");
   // The game's plain log lines are chatter to a command's user; warnings and
   // errors always show.
   options.logSink = [verbose = verbose](const gloam::LogEntry& e) {

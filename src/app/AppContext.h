@@ -10,11 +10,15 @@ namespace gloamrest::app {
 
 // Options every command takes, and the engine they describe.
 struct AppContext {
-  std::string profileDir;    // empty: the default profile dir
-  std::string settingsFile;  // empty: settings.toml in the profile dir, if any
-  std::string sceneDir;      // empty: the built-in scenes
-  bool verbose = false;      // also print the game's plain log lines, not only warnings and errors
+  // Unset: the default profile dir, the profile's settings.toml (if any) and
+  // the built-in scenes. Set, they must name something: an empty path is
+  // refused rather than read as the default.
+  std::optional<std::string> profileDir;
+  std::optional<std::string> settingsFile;
+  std::optional<std::string> sceneDir;
+  bool verbose = false;  // also print the game's plain log lines, not only warnings and errors
 
+  // Both throw CommandError for an option given an empty path.
   std::filesystem::path ProfileDir() const;
   gloam::EngineOptions MakeEngineOptions() const;
 };

@@ -20,6 +20,9 @@
 #include "platform/Settings.h"
 #include "platform/engine/Engine.h"
 
+// An error no command foresaw (sysexits' EX_SOFTWARE).
+constexpr int kUnexpectedError = 70;
+
 int main(int argc, char** argv) {
   using namespace gloamrest::app;
   AppContext context;
@@ -73,6 +76,13 @@ int main(int argc, char** argv) {
   } catch (const CommandError& e) {
     std::cerr << "gloamrest: " << e.what() << "\n";
     return e.exitCode;
+  } catch (const std::exception& e) {
+    // Whatever a command did not foresee still ends in a sentence, not an abort.
+    std::cerr << "gloamrest: " << e.what() << "\n";
+    return kUnexpectedError;
+  } catch (...) {
+    std::cerr << "gloamrest: the command failed with an error of unknown kind; run it again with -v and report it\n";
+    return kUnexpectedError;
   }
   return 0;
 }
