@@ -307,11 +307,12 @@ void BuildParts(Engine& engine, Scene& sceneRef, const std::vector<Part>& parts,
 
   // A dry run of every template, so that a broken one fails the load rather
   // than the first spawn.
-  for (const auto& [file, data] : templateData) {
-    BindContext check(engine, *scene, file);
+  for (const auto& entry : templateData) {
+    const json& data = *entry.second;
+    BindContext check(engine, *scene, entry.first);
     check.location.objectPath = "templates";
     NamingThePlace(check, [&] {
-      SceneObject& built = BuildObject(*data, nullptr, *scene, check);
+      SceneObject& built = BuildObject(data, nullptr, *scene, check);
       check.RunFixups();
       Access::RemoveRoot(*scene, built);
     });
