@@ -2,11 +2,44 @@
 // and, when it loads, runs a few frames. A file that does not load must say so
 // with a SceneLoadError; nothing else may escape.
 #include "FuzzSupport.h"
+#include "platform/engine/scenedata/SceneJson.h"
+
+namespace {
+
+bool HoldsOutOfRange(const nlohmann::json& j) {
+  if (gloam::scenedata::IsOutOfRangeNumber(j)) return true;
+  if (j.is_structured())
+    for (const auto& element : j)
+      if (HoldsOutOfRange(element)) return true;
+  return false;
+}
+
+// The scene parser reads every text the JSON library reads, to the same
+// value, and keeps a number past a double where the library gives up.
+void CheckAgainstTheLibrary(std::string_view text) {
+  nlohmann::json ours;
+  try {
+    ours = gloam::scenedata::ParseSceneJson("fuzz.json", text);
+  } catch (const gloam::SceneLoadError&) {
+    return;
+  }
+  try {
+    GLOAMFUZZ_CHECK(nlohmann::json::parse(text) == ours);
+  } catch (const nlohmann::json::out_of_range&) {
+    GLOAMFUZZ_CHECK(HoldsOutOfRange(ours));
+  } catch (const nlohmann::json::parse_error&) {
+    GLOAMFUZZ_CHECK(false);  // we read a text that is not JSON
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text = gloamfuzz::Text(data, size);
+  CheckAgainstTheLibrary(text);
   gloam::Engine engine{gloamfuzz::OfflineOptions()};
   try {
-    engine.LoadSceneFromText("fuzz.json", gloamfuzz::Text(data, size));
+    engine.LoadSceneFromText("fuzz.json", text);
   } catch (const gloam::SceneLoadError&) {
     return 0;
   }
