@@ -11,13 +11,29 @@
 
 namespace gloamfuzz {
 
-inline const std::filesystem::path& ScratchFolder() {
-  static const std::filesystem::path folder = [] {
+// Made on first use, removed when the process ends normally.
+class ScratchDir {
+public:
+  ScratchDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "gloamrest-fuzz.XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+private:
+  std::filesystem::path path_;
+};
+
+inline const std::filesystem::path& ScratchFolder() {
+  static const ScratchDir folder;
+  return folder.path();
 }
 
 inline std::filesystem::path WriteScratch(std::string_view name, std::string_view bytes) {

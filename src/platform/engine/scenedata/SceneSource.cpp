@@ -28,7 +28,7 @@ public:
     InputFile read = ReadInputFile(file);
     if (read.status == InputFile::Status::Missing) return std::nullopt;
     if (!read.ok())
-      throw SceneLoadError(file.string() + ": " + read.problem + "; scene data files must be JSON files of at most 4 MiB");
+      throw SceneLoadError(file.string() + ": " + read.problem + "; scene data files must be regular JSON files of at most 4 MiB");
     return std::move(read.text);
   }
   std::string DisplayName(std::string_view relativePath) const override {
