@@ -19,16 +19,22 @@ void AudioSource::OnEnable() {
   if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { playing_ = false; }
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::OnDestroy() { Stop(); }
 
 void AudioSource::Play() {
   if (!isActiveAndEnabled()) return;
   playing_ = true;
   // Clips play in real time, not game time: a paused game keeps its music.
   startedAt_ = gameObject().engine().unscaledTime();
+  gameObject().engine().Sounds().SourceStarted(*this);
 }
 
-void AudioSource::Stop() { playing_ = false; }
+void AudioSource::Stop() {
+  playing_ = false;
+  gameObject().engine().Sounds().SourceStopped(*this);
+}
 
 bool AudioSource::isPlaying() const {
   if (!playing_ || !clip) return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/Assets.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/scenedata/Reflection.h"
@@ -8,7 +10,7 @@ namespace gloam {
 
 // Plays an audio clip. Headless, it keeps what a mixer would read: the clip,
 // the volume and whether it is playing (for the clip's length, or until
-// stopped when it loops).
+// stopped when it loops). A host hears of its plays through Engine::Sounds().
 class AudioSource : public Component {
 public:
   AudioClip* clip = nullptr;
@@ -26,10 +28,14 @@ public:
 protected:
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
 private:
+  friend class SoundNotices;
+
   bool playing_ = false;
   double startedAt_ = 0;
+  std::uint32_t soundId_ = 0;  // given by the engine's notices on the first play
 };
 
 // The master volume of the current engine, 0 to 1.

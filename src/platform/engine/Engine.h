@@ -29,6 +29,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/SoundNotices.h"
 #include "platform/engine/scenedata/SceneSource.h"
 #include "platform/engine/ui/EventSystem.h"
 
@@ -164,6 +165,9 @@ public:
 
   float MasterVolume() const { return masterVolume_; }
   void SetMasterVolume(float volume) { masterVolume_ = volume; }
+  /// The sounds the game starts and stops, as notices a host drains after each
+  /// Step (see SoundNotices); silent until the host calls Sounds().Listen(true).
+  SoundNotices& Sounds() { return sounds_; }
 
   // --- services ---
   PreferenceStore& Prefs() { return *prefs_; }
@@ -296,6 +300,7 @@ private:
   Camera* mainCamera_ = nullptr;
   bool mainCameraDirty_ = true;
   float masterVolume_ = 1.0f;
+  SoundNotices sounds_{*this};
 
   ObjectPool pool_;
   SpawnObserver spawnObserver_;
