@@ -167,6 +167,7 @@ void SqliteFile::CheckEntriesShape() const {
 }
 
 void SqliteFile::EnsureSchema() {
+  CheckIntact();  // before anything is written, so that a refused file stays as it was
   Schema schema = ReadSchema();
   if (schema.objects == 0) {
     // An empty database (or a new file) becomes ours; take the write lock
@@ -187,7 +188,6 @@ void SqliteFile::EnsureSchema() {
   if (!schema.hasEntries) NotOurs("it is a SQLite database without a table \"entries\"");
   if (!schema.entriesIsTable) NotOurs("its \"entries\" is not a table");
   CheckEntriesShape();
-  CheckIntact();
 }
 
 // A damaged file answers reads at odds with each other (a listed key that is

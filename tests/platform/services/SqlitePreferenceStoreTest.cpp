@@ -135,10 +135,15 @@ TEST_F(SqlitePreferenceStoreTest, RefusesADamagedDatabaseAndLeavesItAlone) {
     raw.Exec("UPDATE sqlite_schema SET sql = 'CREATE TABLE entries(key TEXT PRIMARY KEY, type TEXT NOT NULL "
              "CHECK (type IN (''int'',''float'',''text'')), value NOT NULL)' WHERE name = 'entries'");
   }
-  // An index out of step with its table (found by the prefs_file fuzz target).
-  const fs::path other = dir / "index.sqlite";
-  fs::copy_file(fs::path(GLOAMREST_SOURCE_DIR) / "fuzz/corpus/prefs_file/crash-index-out-of-step.sqlite", other);
-  for (const fs::path& damaged : {file, other}) {
+  // Found by the prefs_file fuzz target: an index out of step with its table,
+  // and a damaged file without tables, which once got its table before the
+  // damage was seen.
+  const fs::path corpus = fs::path(GLOAMREST_SOURCE_DIR) / "fuzz/corpus/prefs_file";
+  const fs::path index = dir / "index.sqlite";
+  const fs::path bare = dir / "bare.sqlite";
+  fs::copy_file(corpus / "crash-index-out-of-step.sqlite", index);
+  fs::copy_file(corpus / "crash-damaged-without-tables.sqlite", bare);
+  for (const fs::path& damaged : {file, index, bare}) {
     const std::string before = testing::ReadFile(damaged);
     const std::string message = MessageOf<StoreError>([&] { SqlitePreferenceStore store(damaged); });
     EXPECT_THAT(message, HasSubstr("\"" + damaged.string() + "\" is a damaged preference database"));
