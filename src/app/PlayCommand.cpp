@@ -120,13 +120,16 @@ void RunPlay(const AppContext& context, const PlayOptions& o) {
   }
   if (progress) std::cerr << "\n";
 
-  // Leaving the match the way the game saves it: the score's own save, then the quit notices.
+  // Leaving the match the way the game saves it: the score's own save, then the
+  // quit notices (coins, stocks), all in one commit.
+  gloam::PreferenceStore::Batch results{engine.Prefs()};
   const std::int32_t finalScore = score ? score->getCurrentScore() : 0;
   if (score) score->SaveScore();
   const std::int32_t best = score ? score->getBestScore() : 0;
   const std::int32_t coinsEarned = coins ? coins->getCoins() - coinsAtStart : 0;
   const AppliedSettings applied = ReadAppliedSettings(engine);
   engine.Quit();
+  results.Commit();
 
   if (o.json) {
     nlohmann::ordered_json out;

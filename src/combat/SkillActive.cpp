@@ -5,6 +5,7 @@
 #include "economy/SecurePrefs.h"
 #include "economy/StoredKeys.h"
 #include "match/EventManager.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/scenedata/Registration.h"
 
@@ -149,6 +150,7 @@ void SkillActive::WindReset() {
 }
 
 void SkillActive::SaveAllSkills() {
+  gloam::Prefs::Batch batch;  // the three stocks are one save
   SecurePrefs::SetInt(keys::Hands, countHands.GetValue());
   SecurePrefs::SetInt(keys::Shields, countShields.GetValue());
   SecurePrefs::SetInt(keys::Spears, countSpears.GetValue());

@@ -14,6 +14,7 @@
 #include "economy/StoredKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/scenedata/Registration.h"
 #include "roulettes/Roulette.h"
 
@@ -119,24 +120,22 @@ void Purchaser::Tint(std::size_t item) {
 
 // --- buying for coins ----------------------------------------------------
 
-template <class Deliver>
-void Purchaser::Charge(std::int32_t cost, Deliver deliver) {
+template <class Store, class Show>
+void Purchaser::Charge(std::int32_t cost, Store store, Show show) {
   currency->Remove(cost);
   try {
+    gloam::Prefs::Batch batch;
     currency->Save();
-    ShowBalance();
-    deliver();
+    store();
+    batch.Commit();
   } catch (...) {
     lastRefusal = Refusal::StoreFailed;
-    currency->Add(cost);
-    try {
-      currency->Save();
-    } catch (...) {
-      // The store failed already; what reaches it next is the restored balance.
-    }
+    currency->Add(cost);  // the batch left the stored balance as it was
     ShowBalance();
     throw;
   }
+  ShowBalance();
+  show();
 }
 
 void Purchaser::BuyStock(const Stock& stock, std::int32_t cost) {
@@ -152,11 +151,12 @@ void Purchaser::BuyStock(const Stock& stock, std::int32_t cost) {
     lastRefusal = Refusal::AtTheCap;
     return;
   }
-  Charge(cost, [&] {
-    SecurePrefs::SetInt(stock.key, stored + 1);
-    this->*stock.count = Safe::SafeInt(held + 1);
-    ShowStock(stock);
-  });
+  Charge(
+      cost, [&] { SecurePrefs::SetInt(stock.key, stored + 1); },
+      [&] {
+        this->*stock.count = Safe::SafeInt(held + 1);
+        ShowStock(stock);
+      });
   lastRefusal = Refusal::None;
 }
 
@@ -178,11 +178,12 @@ void Purchaser::BuyEnergy(int flag, std::size_t item, std::int32_t cost) {
   }
   // Keeps the selection of the shop's copy, as loaded when the shop started.
   const std::string next = record.WithOwned(flag).ToString();
-  Charge(cost, [&] {
-    SecurePrefs::SetString(keys::Energy, next);
-    energy = next;
-    Tint(item);
-  });
+  Charge(
+      cost, [&] { SecurePrefs::SetString(keys::Energy, next); },
+      [&] {
+        energy = next;
+        Tint(item);
+      });
   lastRefusal = Refusal::None;
 }
 

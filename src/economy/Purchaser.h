@@ -156,10 +156,12 @@ private:
   void ShowStock(const Stock& stock);
   void ShowBalance();
   void Tint(std::size_t item);
-  // Takes `cost` from the balance and saves it, runs `deliver`, and gives the
-  // coins back if `deliver` fails, so that coins are never spent for nothing.
-  template <class Deliver>
-  void Charge(std::int32_t cost, Deliver deliver);
+  // Takes `cost` from the balance and stores the balance and the item
+  // (`store`) as one commit, then `show`s the item: coins are never spent for
+  // nothing, not even by a crash in between. If the commit fails, nothing is
+  // stored, the balance is as before and the exception goes on.
+  template <class Store, class Show>
+  void Charge(std::int32_t cost, Store store, Show show);
 };
 
 }  // namespace other

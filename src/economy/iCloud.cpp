@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
-#include <variant>
 
 #include "economy/EnergyRecord.h"
 #include "economy/SecurePrefs.h"
@@ -30,45 +29,6 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text) {
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || text.front() == '+' || error != std::errc{} || stop != end) return std::nullopt;
   return value;
-}
-
-// One preference entry as it stood before the restore, to put back if a later
-// write fails.
-struct Saved {
-  std::string name;
-  bool present = false;
-  std::optional<gloam::PreferenceStore::Entry> entry;  // unset for a present row no type fits
-};
-
-Saved Remember(const std::string& name, const std::vector<gloam::PreferenceStore::Entry>& entries) {
-  Saved saved{name, gloam::Prefs::HasKey(name), std::nullopt};
-  for (const auto& e : entries)
-    if (e.key == name) saved.entry = e;
-  return saved;
-}
-
-void PutBack(const Saved& saved) {
-  try {
-    gloam::PreferenceStore& store = gloam::Prefs::Store();
-    if (!saved.present) {
-      store.DeleteKey(saved.name);
-    } else if (saved.entry) {
-      std::visit(
-          [&](const auto& v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, std::int32_t>) {
-              store.SetInt(saved.name, v);
-            } else if constexpr (std::is_same_v<V, float>) {
-              store.SetFloat(saved.name, v);
-            } else {
-              store.SetString(saved.name, v);
-            }
-          },
-          saved.entry->value);
-    }
-  } catch (const std::exception&) {
-    // The store is failing already; the rest is still put back.
-  }
 }
 
 }  // namespace
@@ -157,14 +117,9 @@ iCloud::RestoreOutcome iCloud::Restore() {
   if (EnergyRecord::FromStored(data.energy).ToString() != data.energy)
     return {RestoreRefusal::BadEnergy, "\"energy\" is \"" + data.energy + "\", not an energy record"};
 
-  std::vector<Saved> before;
   try {
-    const auto entries = gloam::Prefs::Store().Entries();
-    for (const std::string_view key : {keys::Energy, keys::Hands, keys::Shields, keys::Spears, keys::SaveMe})
-      before.push_back(Remember(SecurePrefs::HashedName(key), entries));
-    for (const std::string_view key : {keys::Score, keys::CountZombie})
-      before.push_back(Remember(std::string(key), entries));
-
+    // All seven or none, also across a crash.
+    gloam::Prefs::Batch batch;
     SecurePrefs::SetString(keys::Energy, data.energy);
     SecurePrefs::SetInt(keys::Hands, numbers[0].value);
     SecurePrefs::SetInt(keys::Shields, numbers[1].value);
@@ -172,8 +127,8 @@ iCloud::RestoreOutcome iCloud::Restore() {
     SecurePrefs::SetInt(keys::SaveMe, numbers[3].value);
     gloam::Prefs::SetInt(keys::Score, numbers[4].value);
     gloam::Prefs::SetInt(keys::CountZombie, numbers[5].value);
+    batch.Commit();
   } catch (const std::exception& e) {
-    for (const Saved& saved : before) PutBack(saved);
     return {RestoreRefusal::StoreFailed, e.what()};
   }
   return {};

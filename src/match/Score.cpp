@@ -52,6 +52,7 @@ void score::StartAgain() {
 }
 
 void score::SaveScore() {
+  gloam::Prefs::Batch batch;  // the best score and the kill count are one save
   if (count > bestscore) {
     gloam::Prefs::SetInt(keys::Score, count);
     bestscore = count;

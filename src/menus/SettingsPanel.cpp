@@ -90,6 +90,8 @@ void SettingsPanel::Resolution() {
 }
 
 void SettingsPanel::Save() {
+  // One commit, also when a bad frame-rate text ends it early.
+  gloam::Prefs::Batch batch;
   mainV = slider_mainV->value();
   musicV = slider_musicV->value();
   gloam::Prefs::SetFloat(keys::MainVolume, mainV);

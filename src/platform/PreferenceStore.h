@@ -15,6 +15,7 @@ namespace gloam {
 class PreferenceStore {
 public:
   enum class Type { Int, Float, Text };
+  class Batch;
   struct Entry {
     std::string key;
     Type type;
@@ -39,6 +40,44 @@ public:
 
   // All entries, sorted by key (for tools such as `gloamrest prefs list`).
   virtual std::vector<Entry> Entries() const = 0;
+
+  // The three steps of a Batch; use the Batch, which pairs them. Begin inside
+  // an open batch joins it (its writes commit with the outermost one) and marks
+  // a point that Rollback returns to. Begin and Commit throw StoreError; a
+  // failed Commit has already rolled its writes back.
+  virtual void BeginBatch() = 0;
+  virtual void CommitBatch() = 0;
+  virtual void RollbackBatch() noexcept = 0;
+};
+
+// The writes of one game operation (a purchase, a restore, a prize, a save):
+// they reach the store together or not at all, so that a crash at any instant
+// leaves the state from before the operation or the one after it.
+//   { PreferenceStore::Batch batch{store}; store.SetInt(...); store.SetInt(...); }
+// The scope's end commits, unless an exception is leaving it: then the writes
+// made since it began are undone, and the exception goes on. A batch inside
+// another joins it.
+class PreferenceStore::Batch {
+public:
+  /// Begins the batch; throws StoreError when the store cannot start writing
+  /// (another program holds the file's write lock past the store's wait).
+  explicit Batch(PreferenceStore& store);
+  /// Commits on a normal exit and may then throw StoreError (nothing of the
+  /// batch was stored); rolls back while an exception unwinds through it.
+  ~Batch() noexcept(false);
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+  /// Commits now, for a caller that must know before the scope ends; throws
+  /// StoreError, and the batch is then rolled back.
+  void Commit();
+  /// Undoes the writes made since the batch began, now.
+  void Rollback() noexcept;
+
+private:
+  PreferenceStore* store_;
+  int exceptionsAtStart_;
+  bool open_ = true;
 };
 
 // A store that cannot be opened, read or written. The message names the file

@@ -42,11 +42,18 @@ struct AdsSettings {
   std::string rewardedUnitId = "sandbox-rewarded";
 };
 
+// How a profile is shared: one engine at a time holds it, and another one
+// waits this long for it before refusing.
+struct ProfileSettings {
+  int lockWaitMs = 10000;
+};
+
 struct Settings {
   SecurePrefsSettings securePrefs;
   TimeSettings time;
   ShareSettings share;
   AdsSettings ads;
+  ProfileSettings profile;
 };
 
 // A settings file that does not load. The message names the file and the

@@ -27,6 +27,7 @@ bool timeBeta::CanContinue() {
 }
 
 void timeBeta::Save() {
+  gloam::Prefs::Batch batch;  // the two ends of the cooldown are one save
   gloam::Prefs::SetString(keys::TimeRouletteServer, serverTime.AddHours(4).ToStorageText());
   gloam::Prefs::SetString(keys::TimeRouletteLocal, DateTime::Now().AddHours(4).ToStorageText());
   Refresh(DateTime::Now().AddHours(4));

@@ -34,6 +34,9 @@ public:
   void DeleteAll() override { inner_.DeleteAll(); }
   void Save() override {}
   std::vector<Entry> Entries() const override { return inner_.Entries(); }
+  void BeginBatch() override { inner_.BeginBatch(); }
+  void CommitBatch() override { inner_.CommitBatch(); }
+  void RollbackBatch() noexcept override { inner_.RollbackBatch(); }
 
 private:
   void Check(std::string_view key) const {

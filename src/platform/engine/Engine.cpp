@@ -16,6 +16,7 @@
 #include "platform/services/DeviceId.h"
 #include "platform/services/MemoryPreferenceStore.h"
 #include "platform/services/MemorySecureStore.h"
+#include "platform/services/ProfileLock.h"
 #include "platform/services/RecordingBrowser.h"
 #include "platform/services/SandboxAds.h"
 #include "platform/services/SandboxStore.h"
@@ -81,6 +82,9 @@ Engine::Engine(EngineOptions options)
     if (options_.profileDir) {
       EnsureProfileDir(*options_.profileDir);
       if (!options_.settingsFile) settings_ = LoadSettingsFileIfPresent(*options_.profileDir / "settings.toml");
+      const Settings& effective = options_.settings ? *options_.settings : settings_;
+      profileLock_ = std::make_unique<ProfileLock>(*options_.profileDir,
+                                                   std::chrono::milliseconds(effective.profile.lockWaitMs));
       prefs_ = options_.prefs ? std::move(options_.prefs)
                               : std::make_unique<SqlitePreferenceStore>(*options_.profileDir / "prefs.sqlite");
       deviceId_ = options_.deviceId ? *options_.deviceId : LoadOrCreateDeviceId(*options_.profileDir);
@@ -684,6 +688,8 @@ void Engine::SetResolution(int width, int height, bool fullScreen) {
 
 void Engine::Pause(bool paused) {
   paused_ = paused;
+  // What the notices save (balances, stocks) is one commit.
+  PreferenceStore::Batch batch{*prefs_};
   const std::vector<Component*> targets = components_;
   for (Component* c : targets) {
     if (c->destroyed_ || !c->owner_->activeInHierarchy_) continue;
@@ -696,6 +702,7 @@ void Engine::Quit() {
   quitRequested_ = true;
   if (quitDelivered_) return;
   quitDelivered_ = true;
+  PreferenceStore::Batch batch{*prefs_};  // as for Pause
   const std::vector<Component*> targets = components_;
   for (Component* c : targets) {
     if (c->destroyed_ || !c->owner_->activeInHierarchy_) continue;

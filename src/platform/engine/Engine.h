@@ -37,6 +37,7 @@ namespace gloam {
 
 class Camera;
 class Collider;
+class ProfileLock;
 class NavMeshAgent;
 struct Ray;
 struct RaycastHit;
@@ -44,6 +45,9 @@ struct RaycastHit;
 struct EngineOptions {
   // Where prefs.sqlite, device-id and settings.toml live. Without one the
   // engine runs on in-memory stores, built-in settings and a fixed device id.
+  // The engine holds the profile for as long as it lives: another engine on
+  // it waits for it (`[profile] lock_wait_ms`, ten seconds by default) and
+  // then throws ProfileInUseError naming the holder.
   std::optional<std::filesystem::path> profileDir;
   // A settings file to read instead of `settings.toml` in the profile dir.
   std::optional<std::filesystem::path> settingsFile;
@@ -244,7 +248,8 @@ private:
   EngineOptions options_;
   Engine* previous_ = nullptr;
 
-  // services
+  // services; the lock is declared first so that it is let go last
+  std::unique_ptr<ProfileLock> profileLock_;
   std::unique_ptr<PreferenceStore> prefs_;
   Settings settings_;
   std::string deviceId_;

@@ -43,6 +43,7 @@ void Random::InitState(std::uint32_t seed) { Engine::Current().Rng().seed(seed);
 
 // --- Prefs ---
 PreferenceStore& Prefs::Store() { return Engine::Current().Prefs(); }
+Prefs::Batch::Batch() : PreferenceStore::Batch(Store()) {}
 bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t d) { return Store().GetInt(key, d); }
 float Prefs::GetFloat(std::string_view key, float d) { return Store().GetFloat(key, d); }

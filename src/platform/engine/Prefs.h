@@ -24,6 +24,16 @@ public:
   static void Save();
 
   static PreferenceStore& Store();
+
+  /// The writes of one game operation on the current engine's store, committed
+  /// together at the end of the scope (see PreferenceStore::Batch):
+  ///   { gloam::Prefs::Batch batch; SecurePrefs::SetInt(...); gloam::Prefs::SetInt(...); }
+  /// Throws std::logic_error without a current engine, StoreError when the
+  /// store cannot start or commit.
+  class Batch : public PreferenceStore::Batch {
+  public:
+    Batch();
+  };
 };
 
 }  // namespace gloam

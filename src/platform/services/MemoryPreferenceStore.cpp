@@ -67,6 +67,18 @@ void MemoryPreferenceStore::DeleteAll() { entries_.clear(); }
 
 void MemoryPreferenceStore::Save() {}
 
+void MemoryPreferenceStore::BeginBatch() { batchStarts_.push_back(entries_); }
+
+void MemoryPreferenceStore::CommitBatch() {
+  if (!batchStarts_.empty()) batchStarts_.pop_back();
+}
+
+void MemoryPreferenceStore::RollbackBatch() noexcept {
+  if (batchStarts_.empty()) return;
+  entries_.swap(batchStarts_.back());
+  batchStarts_.pop_back();
+}
+
 std::vector<PreferenceStore::Entry> MemoryPreferenceStore::Entries() const {
   std::vector<Entry> out;
   out.reserve(entries_.size());

@@ -3,13 +3,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/PreferenceStore.h"
 
 namespace gloam {
 
 // A preference store that lives only as long as the object: for tests and for
-// runs that must leave no trace. Same reading rules as the file store.
+// runs that must leave no trace. Same reading and batch rules as the file store.
 class MemoryPreferenceStore final : public PreferenceStore {
 public:
   bool HasKey(std::string_view key) const override;
@@ -28,9 +29,17 @@ public:
 
   std::vector<Entry> Entries() const override;
 
+  void BeginBatch() override;
+  void CommitBatch() override;
+  void RollbackBatch() noexcept override;
+
 private:
   using Value = std::variant<std::int32_t, float, std::string>;
-  std::map<std::string, Value, std::less<>> entries_;
+  using Map = std::map<std::string, Value, std::less<>>;
+  Map entries_;
+  // The entries as each open batch found them, innermost last: a store holds
+  // a few dozen entries, so a copy is the simplest exact undo.
+  std::vector<Map> batchStarts_;
 };
 
 }  // namespace gloam

@@ -108,6 +108,11 @@ int ReadTimeoutMs(const toml::node& node) {
   return static_cast<int>(ReadInteger(node, 1, 600000));
 }
 
+// 0 refuses at once; ten minutes is past any command's run.
+int ReadLockWaitMs(const toml::node& node) {
+  return static_cast<int>(ReadInteger(node, 0, 600000));
+}
+
 // A web address of scheme and host (and port): the links add their own paths.
 std::string ReadWebBase(const toml::node& node) {
   std::string address = ReadText(node);
@@ -214,10 +219,11 @@ using SP = SecurePrefsSettings;
 using TS = TimeSettings;
 using SS = ShareSettings;
 using AS = AdsSettings;
+using PS = ProfileSettings;
 
 // Every section of the file, including those whose settings come later.
-constexpr std::array<std::string_view, 5> kSections{"secure_prefs", "time", "ads", "share",
-                                                    "store"};
+constexpr std::array<std::string_view, 6> kSections{"secure_prefs", "time", "ads", "share",
+                                                    "store", "profile"};
 
 // One line per setting.
 const std::array kSchema{
@@ -238,6 +244,7 @@ const std::array kSchema{
     Make<&Settings::share, &SS::makerSite, ReadWebBase, ShowText>("share", "maker_site"),
     Make<&Settings::ads, &AS::interstitialUnitId, ReadUnitId, ShowText>("ads", "interstitial_unit_id"),
     Make<&Settings::ads, &AS::rewardedUnitId, ReadUnitId, ShowText>("ads", "rewarded_unit_id"),
+    Make<&Settings::profile, &PS::lockWaitMs, ReadLockWaitMs, ShowInt>("profile", "lock_wait_ms"),
 };
 
 const Setting* FindSetting(std::string_view section, std::string_view name) {

@@ -16,10 +16,14 @@ namespace gloam::sqlite {
 namespace {
 
 // The default rollback journal is used on purpose: the database stays one file
-// that a player can copy or move, with no -wal/-shm companions, and writes are
-// rare enough that WAL's speed buys nothing. synchronous=FULL makes each commit
-// durable before the call returns.
-constexpr const char* kConnectionSetup = "PRAGMA synchronous = FULL";
+// that a player can copy or move, with no -wal/-shm companions; writes are few
+// (one commit per game operation) and come from one process at a time, so
+// WAL's speed and its readers-beside-a-writer buy nothing. A crash at any
+// instant leaves the journal, and the next open rolls the unfinished
+// transaction back. synchronous=EXTRA makes a commit durable before the call
+// returns, also across a power cut: the folder is synced after the journal is
+// deleted, the step that commits.
+constexpr const char* kConnectionSetup = "PRAGMA synchronous = EXTRA";
 
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
@@ -51,6 +55,7 @@ int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
 SqliteFile::SqliteFile(std::filesystem::path file, const TableShape& shape)
     : file_(std::move(file)), shape_(shape) {
   try {
+    CheckRegularFile();
     if (shape_.ownerOnly) CreatePrivately();
     Open();
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -83,6 +88,7 @@ void SqliteFile::ReadFailed() const {
 }
 
 void SqliteFile::WriteFailed(std::string_view key) const {
+  if (BatchLost()) batchLost_ = true;
   throw StoreError("cannot write the " + std::string(shape_.keyKind) + " \"" + std::string(key) + "\" to " +
                    Quoted(file_) + " (" + Message() +
                    "); check free disk space and that the file and its folder are writable");
@@ -104,6 +110,27 @@ void SqliteFile::Exec(const char* sql) const {
     if (IsNotADatabase(rc)) NotOurs(Message());
     throw StoreError("cannot set up the " + std::string(shape_.kind) + " " + Quoted(file_) + " (" + Message() +
                      "); check that it and its folder are writable, or pass another --profile");
+  }
+}
+
+// A FIFO would block the open for ever, a device would swallow the writes or
+// feed endless bytes, and a folder gives SQLite's vague "unable to open". The
+// rollback journal beside the file is opened too, so it is checked as well.
+void SqliteFile::CheckRegularFile() const {
+  const std::filesystem::path journal = file_.string() + "-journal";
+  for (const std::filesystem::path* path : {&file_, &journal}) {
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0) continue;  // absent: made when needed; other failures: the open reports them
+    if (S_ISREG(st.st_mode)) continue;
+    const char* what = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a named pipe"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                     : "not a regular file";
+    throw StoreError(Quoted(*path) + " is " + what + ", not " +
+                     (path == &file_ ? "a " + std::string(shape_.kind) + " file"
+                                     : "the journal of the " + std::string(shape_.kind)) +
+                     "; it was left untouched: move it away or pass another --profile");
   }
 }
 
@@ -224,6 +251,97 @@ void SqliteFile::MakePrivate() const {
                        " private to its owner (" + std::strerror(errno) +
                        "); check that you own the file, or pass another --profile");
     }
+  }
+}
+
+// --- batches ---------------------------------------------------------------
+
+// Inside a batch, SQLite is back in autocommit mode only when it undid the
+// transaction itself.
+bool SqliteFile::BatchLost() const { return batchDepth_ > 0 && sqlite3_get_autocommit(db_) != 0; }
+
+void SqliteFile::CheckBatchAlive(std::string_view key) const {
+  if (batchLost_ || BatchLost()) {
+    batchLost_ = true;
+    throw StoreError("the " + std::string(shape_.keyKind) + " \"" + std::string(key) + "\" was not written to " +
+                     Quoted(file_) + ": an earlier write of the same operation failed and the operation was undone");
+  }
+}
+
+void SqliteFile::RunBatchStep(const char* sql, std::string_view what) {
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw StoreError("cannot " + std::string(what) + " " + Quoted(file_) + " (" + Message() +
+                     "); check free disk space, that the file and its folder are writable and that no other "
+                     "program holds the file");
+  }
+}
+
+void SqliteFile::BeginBatch() {
+  if (batchDepth_ == 0) {
+    batchLost_ = false;
+    RunBatchStep("BEGIN IMMEDIATE", "start writing to the " + std::string(shape_.kind));
+  } else {
+    if (batchLost_ || BatchLost()) {
+      batchLost_ = true;
+      throw StoreError("cannot go on writing to " + Quoted(file_) +
+                       ": an earlier write of the same operation failed and the operation was undone");
+    }
+    RunBatchStep("SAVEPOINT batch", "start writing to the " + std::string(shape_.kind));
+  }
+  ++batchDepth_;
+}
+
+void SqliteFile::CommitBatch() {
+  if (batchDepth_ == 0) return;
+  if (batchDepth_ > 1) {
+    if (batchLost_ || BatchLost()) {
+      --batchDepth_;
+      batchLost_ = true;
+      throw StoreError("nothing of the operation was stored in " + Quoted(file_) +
+                       ": an earlier write of it failed and it was undone");
+    }
+    const bool released = sqlite3_exec(db_, "RELEASE batch", nullptr, nullptr, nullptr) == SQLITE_OK;
+    --batchDepth_;
+    if (!released) {
+      batchLost_ = true;
+      throw StoreError("cannot end a part of an operation in " + Quoted(file_) + " (" + Message() +
+                       "); the operation is undone");
+    }
+    return;
+  }
+  const bool lost = batchLost_ || BatchLost();
+  batchDepth_ = 0;
+  batchLost_ = false;
+  if (lost) {
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw StoreError("nothing of the operation was stored in " + Quoted(file_) +
+                     ": an earlier write of it failed and it was undone");
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string why = Message();
+    // A commit that could not finish (the lock, the disk) leaves the
+    // transaction open; nothing of it may stay.
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw StoreError("cannot commit to the " + std::string(shape_.kind) + " " + Quoted(file_) + " (" + why +
+                     "); nothing of the operation was stored: check free disk space and that the file and its "
+                     "folder are writable");
+  }
+}
+
+void SqliteFile::RollbackBatch() noexcept {
+  if (batchDepth_ == 0) return;
+  --batchDepth_;
+  if (sqlite3_get_autocommit(db_) != 0) {
+    // SQLite undid the whole transaction already.
+    batchLost_ = batchDepth_ > 0;
+    return;
+  }
+  if (batchDepth_ > 0) {
+    if (sqlite3_exec(db_, "ROLLBACK TO batch; RELEASE batch", nullptr, nullptr, nullptr) != SQLITE_OK)
+      batchLost_ = true;
+  } else {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    batchLost_ = false;
   }
 }
 

@@ -75,8 +75,21 @@ public:
   [[noreturn]] void ReadFailed() const;
   [[noreturn]] void WriteFailed(std::string_view key) const;
 
+  // Batches of writes that commit together. The outermost one is a
+  // transaction that takes the file's write lock at once (BEGIN IMMEDIATE), so
+  // it cannot fail half-way for want of the lock; inner ones are savepoints.
+  // Begin and Commit throw StoreError; a failed Commit has rolled back.
+  void BeginBatch();
+  void CommitBatch();
+  void RollbackBatch() noexcept;
+  // Called before each write: throws when the write would land outside the
+  // batch it belongs to, because SQLite already undid that batch after an
+  // earlier failure (a full disk, an I/O error).
+  void CheckBatchAlive(std::string_view key) const;
+
 private:
   [[noreturn]] void NotOurs(std::string_view why) const;
+  void CheckRegularFile() const;
   void Open();
   void Exec(const char* sql) const;
   struct Schema {
@@ -90,10 +103,16 @@ private:
   void EnsureSchema();
   void CreatePrivately() const;
   void MakePrivate() const;
+  bool BatchLost() const;
+  void RunBatchStep(const char* sql, std::string_view what);
 
   std::filesystem::path file_;
   TableShape shape_;
   sqlite3* db_ = nullptr;
+  int batchDepth_ = 0;
+  // SQLite rolled the open transaction back by itself; every write and
+  // commit of the batch fails from then on, until the outermost one ends.
+  mutable bool batchLost_ = false;
 };
 
 }  // namespace gloam::sqlite

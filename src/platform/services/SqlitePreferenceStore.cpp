@@ -123,6 +123,7 @@ struct SqlitePreferenceStore::Impl {
 
   template <typename Bind>
   void Write(std::string_view key, Type type, Bind bindValue) {
+    file.CheckBatchAlive(key);
     sqlite3_stmt* statement = put.get();
     const Use use(statement);
     if (BindText(statement, 1, key) != SQLITE_OK ||
@@ -188,6 +189,7 @@ void SqlitePreferenceStore::SetString(std::string_view key, std::string_view val
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+  impl_->file.CheckBatchAlive(key);
   sqlite3_stmt* statement = impl_->remove.get();
   const Use use(statement);
   if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE) {
@@ -196,6 +198,7 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void SqlitePreferenceStore::DeleteAll() {
+  impl_->file.CheckBatchAlive("*");
   sqlite3_stmt* statement = impl_->removeAll.get();
   const Use use(statement);
   if (sqlite3_step(statement) != SQLITE_DONE) {
@@ -204,8 +207,13 @@ void SqlitePreferenceStore::DeleteAll() {
   }
 }
 
-// Each write is committed durably on its own; nothing is batched.
+// Each write outside a batch, and each outermost batch, is committed durably
+// on its own; nothing waits for Save.
 void SqlitePreferenceStore::Save() {}
+
+void SqlitePreferenceStore::BeginBatch() { impl_->file.BeginBatch(); }
+void SqlitePreferenceStore::CommitBatch() { impl_->file.CommitBatch(); }
+void SqlitePreferenceStore::RollbackBatch() noexcept { impl_->file.RollbackBatch(); }
 
 std::vector<PreferenceStore::Entry> SqlitePreferenceStore::Entries() const {
   sqlite3_stmt* statement = impl_->list.get();

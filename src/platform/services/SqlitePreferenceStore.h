@@ -10,9 +10,10 @@ namespace gloam {
 // The preference store of a profile: one SQLite file holding the table
 //   entries(key TEXT PRIMARY KEY, type TEXT NOT NULL
 //           CHECK (type IN ('int','float','text')), value NOT NULL).
-// Every write is its own committed transaction. Opening never changes a file
-// that is not already a preference database (or empty): such a file gives a
-// StoreError that names it and says what to do.
+// A write outside a batch is its own committed transaction; a batch is one
+// transaction, its inner batches savepoints. Opening never changes a file that
+// is not already a preference database (or empty), nor anything that is not a
+// regular file: such a path gives a StoreError that names it and says what to do.
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
   // Opens the file, or creates it with the table when it does not exist.
@@ -44,6 +45,12 @@ public:
 
   // Rows whose value does not fit their type are left out.
   std::vector<Entry> Entries() const override;
+
+  // The outermost batch waits for the file's write lock as long as any write
+  // (two seconds) and then throws StoreError.
+  void BeginBatch() override;
+  void CommitBatch() override;
+  void RollbackBatch() noexcept override;
 
 private:
   struct Impl;

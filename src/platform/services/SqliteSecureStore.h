@@ -11,8 +11,8 @@ namespace gloam {
 // owner alone (mode 0600), holding the table
 //   entries(key TEXT PRIMARY KEY, value TEXT NOT NULL).
 // Every write is its own committed transaction. Opening never changes a file
-// that is not already such a database (or empty): that gives a StoreError
-// naming the file and saying what to do.
+// that is not already such a database (or empty), nor anything that is not a
+// regular file: that gives a StoreError naming the file and saying what to do.
 class SqliteSecureStore final : public SecureStore {
 public:
   explicit SqliteSecureStore(std::filesystem::path file);

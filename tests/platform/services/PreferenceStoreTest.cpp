@@ -1,4 +1,4 @@
-// The reading rules every preference store keeps, checked on each of them.
+// The reading and batch rules every preference store keeps, checked on each of them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 
 #include "TempDir.h"
 #include "platform/services/MemoryPreferenceStore.h"
@@ -160,6 +161,104 @@ TEST_P(PreferenceStoreTest, SaveKeepsEverything) {
   store->SetInt("score", 9);
   store->Save();
   EXPECT_EQ(store->GetInt("score"), 9);
+}
+
+// --- batches: the writes of one operation, together or not at all --------
+
+struct OperationFailed : std::runtime_error {
+  OperationFailed() : std::runtime_error("the operation failed") {}
+};
+
+TEST_P(PreferenceStoreTest, ABatchCommitsItsWritesAtTheEndOfItsScopeAndSeesThemMeanwhile) {
+  store->SetInt("coins", 10);
+  {
+    PreferenceStore::Batch batch{*store};
+    store->SetInt("coins", 8);
+    store->SetInt("hands", 1);
+    EXPECT_EQ(store->GetInt("coins"), 8) << "a batch reads its own writes";
+  }
+  EXPECT_EQ(store->GetInt("coins"), 8);
+  EXPECT_EQ(store->GetInt("hands"), 1);
+}
+
+TEST_P(PreferenceStoreTest, AnExceptionLeavingABatchUndoesEveryKindOfWriteAndGoesOn) {
+  store->SetInt("coins", 10);
+  store->SetString("energy", "100.0");
+  store->SetFloat("mainVolume", 0.5f);
+  const auto before = store->Entries();
+  const auto operation = [&](const std::function<void()>& last) {
+    PreferenceStore::Batch batch{*store};
+    store->SetInt("coins", 8);
+    store->SetString("energy", "110.0");
+    store->SetInt("hands", 1);
+    store->DeleteKey("mainVolume");
+    last();
+    throw OperationFailed();
+  };
+  EXPECT_THROW(operation([] {}), OperationFailed);
+  EXPECT_THROW(operation([&] { store->DeleteAll(); }), OperationFailed);
+  // A write the store refuses fails the operation as a whole.
+  EXPECT_THROW(operation([&] { store->SetFloat("musicVolume", std::numeric_limits<float>::quiet_NaN()); }),
+               StoreError);
+  const auto after = store->Entries();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].key, before[i].key);
+    EXPECT_EQ(after[i].value, before[i].value) << after[i].key;
+  }
+}
+
+TEST_P(PreferenceStoreTest, CommitAndRollbackEndABatchEarlyAndOnlyOnce) {
+  {
+    PreferenceStore::Batch batch{*store};
+    store->SetInt("score", 5);
+    batch.Commit();
+    batch.Rollback();  // too late: it is committed
+  }
+  EXPECT_EQ(store->GetInt("score"), 5);
+  {
+    PreferenceStore::Batch batch{*store};
+    store->SetInt("score", 6);
+    batch.Rollback();
+  }
+  EXPECT_EQ(store->GetInt("score"), 5);
+  store->SetInt("score", 7);  // the store writes on its own again
+  EXPECT_EQ(store->GetInt("score"), 7);
+}
+
+TEST_P(PreferenceStoreTest, ANestedBatchJoinsTheOuterOne) {
+  // Its writes land with the outer batch's, and go with them.
+  EXPECT_THROW(
+      {
+        PreferenceStore::Batch outer{*store};
+        store->SetInt("score", 1);
+        {
+          PreferenceStore::Batch inner{*store};
+          store->SetInt("CountZombie", 2);
+        }
+        throw OperationFailed();
+      },
+      OperationFailed);
+  EXPECT_FALSE(store->HasKey("score"));
+  EXPECT_FALSE(store->HasKey("CountZombie"));
+
+  // An inner one that fails takes back only its own writes when the outer
+  // operation handles the failure and goes on.
+  {
+    PreferenceStore::Batch outer{*store};
+    store->SetInt("coins", 5);
+    try {
+      PreferenceStore::Batch inner{*store};
+      store->SetInt("hands", 1);
+      store->SetInt("coins", 0);
+      throw OperationFailed();
+    } catch (const OperationFailed&) {
+    }
+    store->SetInt("shields", 2);
+  }
+  EXPECT_EQ(store->GetInt("coins"), 5);
+  EXPECT_FALSE(store->HasKey("hands"));
+  EXPECT_EQ(store->GetInt("shields"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

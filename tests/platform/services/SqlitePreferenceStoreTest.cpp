@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
 
 #include "ErrorMessage.h"
 #include "RawDb.h"
@@ -245,6 +250,114 @@ TEST_F(SqlitePreferenceStoreTest, ReadsAndWritesFailLoudlyWhileAnotherProgramLoc
   EXPECT_EQ(store.GetInt("coins"), 5);  // the failed write left nothing behind
   store.SetInt("coins", 6);
   EXPECT_EQ(store.GetInt("coins"), 6);
+}
+
+// --- batches ---------------------------------------------------------------
+
+TEST_F(SqlitePreferenceStoreTest, ABatchIsOneTransactionThatOtherConnectionsSeeOnlyWhenCommitted) {
+  SqlitePreferenceStore store(file);
+  store.SetInt("coins", 10);
+  RawDb other(file);
+  {
+    PreferenceStore::Batch batch{store};
+    store.SetInt("coins", 8);
+    store.SetInt("hands", 1);
+    EXPECT_EQ(other.Text("SELECT value FROM entries WHERE key = 'coins'"), "10");
+    EXPECT_EQ(other.Text("SELECT count(*) FROM entries WHERE key = 'hands'"), "0");
+  }
+  EXPECT_EQ(other.Text("SELECT value FROM entries WHERE key = 'coins'"), "8");
+  EXPECT_EQ(other.Text("SELECT value FROM entries WHERE key = 'hands'"), "1");
+}
+
+TEST_F(SqlitePreferenceStoreTest, AProcessThatDiesInsideABatchLeavesTheStateFromBefore) {
+  { SqlitePreferenceStore(file).SetInt("coins", 10); }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Enough to spill into the file itself before the commit, so that only
+    // the journal can put the old state back.
+    SqlitePreferenceStore store(file);
+    PreferenceStore::Batch batch{store};
+    store.SetInt("coins", 0);
+    const std::string filler(1024, 'x');
+    for (int i = 0; i < 4000; ++i) store.SetString("filler" + std::to_string(i), filler);
+    _exit(0);  // no destructor runs: the batch never ends
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_TRUE(fs::exists(dir / "prefs.sqlite-journal")) << "the child died with its transaction open";
+
+  SqlitePreferenceStore store(file);
+  EXPECT_EQ(store.GetInt("coins"), 10);
+  EXPECT_EQ(store.Entries().size(), 1u);
+}
+
+TEST_F(SqlitePreferenceStoreTest, ABatchThatCannotTakeTheWriteLockThrowsAtItsStartAndWritesNothing) {
+  SqlitePreferenceStore store(file);
+  store.SetInt("coins", 10);
+  RawDb other(file);
+  other.Exec("BEGIN IMMEDIATE");
+  const std::string message = MessageOf<StoreError>([&] {
+    PreferenceStore::Batch batch{store};
+    store.SetInt("coins", 8);
+  });
+  EXPECT_THAT(message, HasSubstr(file.string()));
+  EXPECT_THAT(message, HasSubstr("no other program holds the file"));
+  other.Exec("ROLLBACK");
+  EXPECT_EQ(store.GetInt("coins"), 10);
+  {
+    PreferenceStore::Batch batch{store};  // the store is whole again
+    store.SetInt("coins", 8);
+  }
+  EXPECT_EQ(store.GetInt("coins"), 8);
+}
+
+// --- what stands where the file should be --------------------------------
+
+TEST_F(SqlitePreferenceStoreTest, SomethingOtherThanARegularFileIsRefusedAtOnceAndLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* says;
+  };
+  const std::vector<Case> cases{
+      {"named pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is a named pipe"},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder"},
+      {"device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, "is a device"},
+      {"endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is a device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir here;
+    const fs::path path = here / "prefs.sqlite";
+    c.make(path);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string message = MessageOf<StoreError>([&] { SqlitePreferenceStore store(path); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_THAT(message, HasSubstr(path.string()));
+    EXPECT_THAT(message, HasSubstr(c.says));
+    EXPECT_THAT(message, HasSubstr("--profile"));
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(here.path())) left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector<fs::path>{path}) << "nothing is made beside it";
+    if (fs::is_directory(path)) {
+      EXPECT_TRUE(fs::is_empty(path));
+    }
+  }
+}
+
+TEST_F(SqlitePreferenceStoreTest, ANamedPipeWhereItsJournalGoesIsRefusedAtOnce) {
+  { SqlitePreferenceStore(file).SetInt("coins", 5); }
+  const fs::path journal = dir / "prefs.sqlite-journal";
+  ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string message = MessageOf<StoreError>([&] { SqlitePreferenceStore store(file); });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_THAT(message, HasSubstr(journal.string() + "\" is a named pipe, not the journal"));
+  EXPECT_TRUE(fs::is_fifo(journal));
+  fs::remove(journal);  // a raw connection would hang on it
+  EXPECT_EQ(RawDb(file).Text("SELECT value FROM entries WHERE key = 'coins'"), "5");
 }
 
 }  // namespace

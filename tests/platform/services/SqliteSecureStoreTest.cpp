@@ -180,6 +180,18 @@ TEST_F(SqliteSecureStoreTest, ReportsAPlaceWhereNoFileCanBeMade) {
   EXPECT_THAT(message, HasSubstr("--profile"));
 }
 
+TEST_F(SqliteSecureStoreTest, ANamedPipeOrAFolderInItsPlaceIsRefusedAtOnceAndLeftAlone) {
+  ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+  const std::string pipe = MessageOf<StoreError>([&] { SqliteSecureStore store(file); });
+  EXPECT_THAT(pipe, HasSubstr(file.string() + "\" is a named pipe"));
+  EXPECT_TRUE(fs::is_fifo(file));
+  EXPECT_EQ(ModeOf(file), 0644) << "not made private: it is not ours";
+  fs::remove(file);
+  fs::create_directory(file);
+  EXPECT_THAT(MessageOf<StoreError>([&] { SqliteSecureStore store(file); }), HasSubstr("is a folder"));
+  EXPECT_TRUE(fs::is_empty(file));
+}
+
 // --- how the engine hands it out -----------------------------------------
 
 TEST(EngineSecureStore, WithAProfileItIsSecureSqliteOpenedOnFirstUse) {

@@ -1,0 +1,216 @@
+// Every command that writes, killed with SIGKILL at instants spread over its
+// run: afterwards the profile opens and holds the state from before the
+// command or the one after it, never a mix of the two. (A command made of two
+// game operations, such as a cooldown started by one press and a prize paid
+// by a later one, may also stop between them.)
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/ChildProcess.h"
+#include "economy/SecurePrefs.h"
+#include "economy/StoredKeys.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/LocalPeers.h"
+#include "platform/services/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gloam::testing::TempDir;
+using gloamrest::testing::ChildProcess;
+using gloamrest::testing::StartGloamrest;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kKillsPerCommand = 30;
+constexpr std::uint32_t kSeconds2024 = 3'913'056'000u;
+
+// What a profile holds: each entry by its key (secure ones decrypted), and
+// the backup record of the secure store.
+using State = std::map<std::string, std::string>;
+
+std::string Show(const State& state) {
+  std::string out;
+  for (const auto& [key, value] : state) out += "  " + key + " = " + value + "\n";
+  return out.empty() ? "  (empty)\n" : out;
+}
+
+std::string ValueText(const gloam::PreferenceStore::Entry& entry) {
+  std::ostringstream out;
+  std::visit([&](const auto& v) { out << v; }, entry.value);
+  return out.str();
+}
+
+// Opens the profile as the game does (which also rolls back what a killed
+// process left half-written) and reads everything in it.
+State Read(const fs::path& profile) {
+  gloam::EngineOptions options;
+  options.profileDir = profile;
+  gloam::Engine engine{std::move(options)};
+  std::map<std::string, std::string> secureNames;
+  for (const keys::StoredKey& key : keys::All)
+    if (key.store == keys::Store::Secure) secureNames[SecurePrefs::HashedName(key.name)] = std::string(key.name);
+  State state;
+  for (const auto& entry : engine.Prefs().Entries()) {
+    const auto secure = secureNames.find(entry.key);
+    if (secure != secureNames.end()) {
+      state["secure " + secure->second] = SecurePrefs::Read(secure->second).value_or("(unreadable)");
+    } else {
+      state[entry.key] = ValueText(entry);
+    }
+  }
+  if (fs::exists(profile / "secure.sqlite")) state["backup"] = engine.Secure().Read("1");
+  return state;
+}
+
+void CopyProfile(const fs::path& from, const fs::path& to) {
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+struct Command {
+  const char* name;
+  std::vector<std::string> args;
+  // Brings a fresh profile to the state before the command, one command line each.
+  std::vector<std::vector<std::string>> prepare;
+  // Entries an earlier operation of the command commits on its own.
+  std::vector<std::string> earlierCommit;
+  // Said by the reference run, so that it is the run the states assume.
+  std::string referenceSays;
+};
+
+void PrintTo(const Command& command, std::ostream* out) { *out << command.name; }
+
+// A profile past its first start (the display resolution is recorded then).
+const std::vector<std::string> kFirstStart{"settings", "show"};
+
+const Command kCommands[] = {
+    {"ShopBuyHand", {"shop", "buy", "hand"}, {kFirstStart, {"prefs", "set", "coins", "1000"}, {"prefs", "set", "hands", "3"}}, {}, "Bought a hand"},
+    {"ShopBuyRed", {"shop", "buy", "red"}, {kFirstStart, {"prefs", "set", "coins", "1000"}}, {}, "Bought Red"},
+    {"ShopBuyCoins", {"shop", "buy-coins", "100"}, {kFirstStart, {"prefs", "set", "coins", "40"}}, {}, "Bought 100 coins"},
+    {"BackupRestore",
+     {"backup", "restore"},
+     {kFirstStart,
+      {"prefs", "set", "score", "7"}, {"prefs", "set", "CountZombie", "9"}, {"prefs", "set", "energy", "110.1"},
+      {"prefs", "set", "hands", "1"}, {"prefs", "set", "shields", "2"}, {"prefs", "set", "spears", "3"},
+      {"prefs", "set", "saveme", "4"}, {"backup", "save"},
+      {"prefs", "set", "score", "70"}, {"prefs", "set", "CountZombie", "90"}, {"prefs", "set", "energy", "111.2"},
+      {"prefs", "set", "hands", "10"}, {"prefs", "set", "shields", "20"}, {"prefs", "set", "spears", "30"},
+      {"prefs", "set", "saveme", "40"}},
+     {},
+     "Restored"},
+    {"SettingsSet", {"settings", "set", "effects", "off"}, {kFirstStart}, {}, "Saved effects off"},
+    {"RouletteSpin", {"roulette", "spin"}, {kFirstStart}, {"timeRoulette"}, "paid by the shop"},
+    {"WheelSpin", {"wheel", "spin"}, {kFirstStart}, {"secure RouletteSavedTime"}, "paid: coins"},
+    // The match's end writes the best score and the kill count, then the quit
+    // notices the coins and the stocks: absent entries make both visible.
+    {"PlayMatchEnd",
+     {"play", "--seconds", "3", "--seed", "11", "--json"},
+     {{"play", "--seconds", "1", "--seed", "11"},
+      {"prefs", "set", "score", "0"},
+      {"prefs", "delete", "coins"},
+      {"prefs", "delete", "hands"},
+      {"prefs", "delete", "shields"},
+      {"prefs", "delete", "spears"}},
+     {},
+     "\"deaths\":0,"},
+};
+
+class CrashSafety : public ::testing::TestWithParam<Command> {
+protected:
+  void SetUp() override {
+    // The roulettes ask a clock on 127.0.0.1; the others never do.
+    gloam::testing::WriteFile(before / "settings.toml",
+                              fmt::format("[time]\nntp_servers = [\"127.0.0.1\"]\nntp_port = {}\n"
+                                          "http_host = \"127.0.0.1\"\nhttp_port = {}\n",
+                                          ntp.port(), gloam::testing::ClosedPort()));
+    for (const auto& line : GetParam().prepare) {
+      ChildProcess step = StartGloamrest(before.path(), line, scratch / "prepare.out");
+      const ChildProcess::Ended ended = step.Wait();
+      ASSERT_EQ(ended.exitCode, 0) << ::testing::PrintToString(line) << ":\n" << ended.output;
+    }
+  }
+
+  gloam::testing::UdpPeer ntp{[](const std::string&) { return gloam::testing::NtpReply(kSeconds2024, 0); }};
+  TempDir before;
+  TempDir scratch;
+};
+
+TEST_P(CrashSafety, AKillAtAnyInstantLeavesTheStateFromBeforeOrAfterAndTheProfileOpens) {
+  const Command& command = GetParam();
+  const State old = Read(before.path());
+
+  // Whole runs: the state after one, and how long the quickest took (the
+  // first start of a binary is slow).
+  TempDir reference;
+  Clock::duration runTime = Clock::duration::max();
+  State after;
+  for (int run = 0; run < 3; ++run) {
+    TempDir again;
+    const fs::path& profile = run == 0 ? reference.path() : again.path();
+    CopyProfile(before.path(), profile);
+    const auto started = Clock::now();
+    ChildProcess full = StartGloamrest(profile, command.args, scratch / "reference.out");
+    const ChildProcess::Ended done = full.Wait();
+    runTime = std::min(runTime, Clock::now() - started);
+    ASSERT_EQ(done.exitCode, 0) << done.output;
+    ASSERT_THAT(done.output, ::testing::HasSubstr(command.referenceSays));
+    const State state = Read(profile);
+    if (run == 0) after = state;
+    ASSERT_EQ(state, after) << "the command must end in the same state each time";
+  }
+  ASSERT_NE(old, after) << "the command must change the profile";
+
+  std::vector<State> allowed{old, after};
+  if (!command.earlierCommit.empty()) {
+    State between = old;
+    for (const std::string& key : command.earlierCommit) {
+      ASSERT_TRUE(after.count(key)) << key;
+      between[key] = after.at(key);
+    }
+    allowed.push_back(between);
+  }
+
+  const unsigned seed = std::random_device{}();
+  std::mt19937 draw(seed);
+  std::uniform_real_distribution<double> jitter(0, 1);
+  int killedWhileRunning = 0;
+  for (int i = 0; i < kKillsPerCommand; ++i) {
+    // Spread over the run, from its start to a little past its usual end.
+    const double share = 0.05 + 1.05 * (i + jitter(draw)) / kKillsPerCommand;
+    const auto delay = std::chrono::duration_cast<Clock::duration>(runTime * share);
+    TempDir run;
+    CopyProfile(before.path(), run.path());
+    ChildProcess victim = StartGloamrest(run.path(), command.args, scratch / "victim.out");
+    std::this_thread::sleep_for(delay);
+    victim.Kill();
+    const ChildProcess::Ended ended = victim.Wait();
+    if (ended.killed) ++killedWhileRunning;
+
+    State found;
+    ASSERT_NO_THROW(found = Read(run.path())) << "kill " << i << " at " << share << " of the run";
+    const bool known = std::find(allowed.begin(), allowed.end(), found) != allowed.end();
+    EXPECT_TRUE(known) << "kill " << i << " at " << share << " of the run (seed " << seed
+                       << ") left a state that is neither before nor after:\n"
+                       << Show(found) << "before:\n"
+                       << Show(old) << "after:\n"
+                       << Show(after);
+    if (!known) break;
+  }
+  EXPECT_GT(killedWhileRunning, kKillsPerCommand / 3) << "the kills must land while the command runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWritingCommand, CrashSafety, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
