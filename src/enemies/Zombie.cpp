@@ -1,6 +1,7 @@
 #include "enemies/Zombie.h"
 
 #include "enemies/ZombieAttack.h"
+#include "enemies/ZombieTriggers.h"
 #include "match/EventManager.h"
 #include "match/LevelManager.h"
 #include "platform/engine/Engine.h"
@@ -116,10 +117,10 @@ void Zombie::OnEnable() {
   StopAllRoutines();
 
   gloam::Animator* anim = cachedAnimator();
-  anim->ResetTrigger("Attack");
-  anim->ResetTrigger("Hit");
-  anim->ResetTrigger("Dance");
-  anim->SetTrigger("Run");
+  anim->ResetTrigger(ZombieTriggers::Attack);
+  anim->ResetTrigger(ZombieTriggers::Hit);
+  anim->ResetTrigger(ZombieTriggers::Dance);
+  anim->SetTrigger(ZombieTriggers::Run);
 }
 
 void Zombie::OnDestroy() {
@@ -214,20 +215,20 @@ void Zombie::CorrectionPlayer() {
 void Zombie::CollisionWall() {
   isWall = true;
   gloam::Animator* anim = cachedAnimator();
-  anim->ResetTrigger("Attack");
-  anim->ResetTrigger("Run");
-  anim->ResetTrigger("Dance");
-  anim->SetTrigger("Hit");
+  anim->ResetTrigger(ZombieTriggers::Attack);
+  anim->ResetTrigger(ZombieTriggers::Run);
+  anim->ResetTrigger(ZombieTriggers::Dance);
+  anim->SetTrigger(ZombieTriggers::Hit);
 }
 
 // --- hub handlers --------------------------------------------------------------
 
 void Zombie::Dance() {
   gloam::Animator* anim = cachedAnimator();
-  anim->ResetTrigger("Attack");
-  anim->ResetTrigger("Run");
-  anim->ResetTrigger("Hit");
-  anim->SetTrigger("Dance");
+  anim->ResetTrigger(ZombieTriggers::Attack);
+  anim->ResetTrigger(ZombieTriggers::Run);
+  anim->ResetTrigger(ZombieTriggers::Hit);
+  anim->SetTrigger(ZombieTriggers::Dance);
   navmesh->SetEnabled(false);
 }
 
@@ -244,10 +245,10 @@ gloam::Routine Zombie::PauseWind() {
   if (isWall) co_return;
 
   gloam::Animator* anim = cachedAnimator();
-  anim->ResetTrigger("Attack");
-  anim->ResetTrigger("Hit");
-  anim->ResetTrigger("Dance");
-  anim->SetTrigger("Run");
+  anim->ResetTrigger(ZombieTriggers::Attack);
+  anim->ResetTrigger(ZombieTriggers::Hit);
+  anim->ResetTrigger(ZombieTriggers::Dance);
+  anim->SetTrigger(ZombieTriggers::Run);
 }
 
 // Parked clones get this too; the pool leaves an already parked clone as it is.

@@ -1,4 +1,5 @@
 #include "enemies/ZombieAttack.h"
+#include "enemies/ZombieTriggers.h"
 
 #include "match/EventManager.h"
 #include "match/PlayerController.h"
@@ -39,10 +40,10 @@ void ZombieAttack::Update() {
   if (gloam::Vector3::Distance(target->position(), transform().position()) > kReach) return;
 
   if (anim) {
-    anim->ResetTrigger("Hit");
-    anim->ResetTrigger("Run");
-    anim->ResetTrigger("Dance");
-    anim->SetTrigger("Attack");
+    anim->ResetTrigger(ZombieTriggers::Hit);
+    anim->ResetTrigger(ZombieTriggers::Run);
+    anim->ResetTrigger(ZombieTriggers::Dance);
+    anim->SetTrigger(ZombieTriggers::Attack);
   }
   if (!isBlock) Attack();
   // Nothing turns it back on: a clone that once came within reach stays silent.

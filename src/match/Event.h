@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 #include <typeindex>
-#include <vector>
+#include <utility>
 
 namespace other {
 
@@ -44,7 +44,11 @@ public:
   }
 
 private:
+  friend class Event;  // hashes what equality compares
+
   Callback() = default;
+  std::size_t Hash() const;
+
   void* target_ = nullptr;
   void (*function_)() = nullptr;
   std::type_index methodType_ = std::type_index(typeid(void));
@@ -52,16 +56,27 @@ private:
   void (*invoke_)(const Callback&) = nullptr;
 };
 
-// A process-wide, ordered list of callbacks. The list is an immutable value:
-// subscribing builds a new one, so a raise walks the list as it was when the
-// raise began.
+// A process-wide, ordered list of callbacks. A raise walks the list as it was
+// when the raise began: a change made meanwhile goes to a copy, which the
+// next raise walks. Out of a raise, subscribing appends in place, and
+// unsubscribing finds the last equal entry at once and leaves a hole that a
+// later change sweeps out.
 class Event {
 public:
+  Event() = default;
+  Event(const Event& other);
+  Event(Event&& other) noexcept : list_(other.list_) { other.list_ = nullptr; }
+  Event& operator=(Event other) noexcept {
+    std::swap(list_, other.list_);
+    return *this;
+  }
+  ~Event();
+
   // Appends; subscribing twice puts the callback in the list twice.
   void Subscribe(const Callback& callback);
   // Removes the last entry equal to `callback`; nothing when there is none.
   void Unsubscribe(const Callback& callback);
-  std::size_t size() const { return list_ ? list_->size() : 0; }
+  std::size_t size() const;
 
   // Calls the callbacks of the list as it stood when the raise began. By
   // convention only the class that declares the event raises it (the hub
@@ -69,7 +84,11 @@ public:
   void Raise() const;
 
 private:
-  std::shared_ptr<const std::vector<Callback>> list_;
+  struct List;
+  static void Release(List* list);
+  List& Writable();
+
+  List* list_ = nullptr;  // shared with the raises walking it
 };
 
 }  // namespace other

@@ -30,6 +30,13 @@ void SetCamera(gloam::Animator* anim, std::string_view parameter, bool value) {
   if (anim) anim->SetBool(parameter, value);
 }
 
+// Pulsed on every hit: resolved once.
+const gloam::AnimatorParameter kHitCam{"HitCam"};
+
+void SetCamera(gloam::Animator* anim, const gloam::AnimatorParameter& parameter, bool value) {
+  if (anim) anim->SetBool(parameter, value);
+}
+
 void SetTexture(gloam::Renderer* renderer, gloam::Texture* texture) {
   if (renderer) renderer->material().mainTexture = texture;
 }
@@ -147,9 +154,9 @@ void EventManager::StartBlockOff() { isBlock = false; }
 void EventManager::StartHit() { StartRoutine(HitPause()); }
 
 gloam::Routine EventManager::HitPause() {
-  SetCamera(anim, "HitCam", true);
+  SetCamera(anim, kHitCam, true);
   co_await gloam::WaitForSeconds{0.001f};
-  SetCamera(anim, "HitCam", false);
+  SetCamera(anim, kHitCam, false);
 }
 
 void EventManager::StartDeath() {

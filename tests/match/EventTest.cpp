@@ -164,6 +164,65 @@ TEST_F(EventList, AnEmptiedListRaisesNobody) {
 }
 
 // Each raiser reaches its own event and no other.
+// Large lists: removing most entries in the order they came (a scene
+// unloading) keeps the others in order and each equal pair apart.
+TEST(EventLists, ManyRemovalsKeepTheRestInOrderAndRemoveTheLaterOfEqualEntries) {
+  struct Counter {
+    std::vector<int>* heard;
+    int id;
+    void Hear() { heard->push_back(id); }
+  };
+  std::vector<int> heard;
+  std::vector<Counter> counters;
+  for (int i = 0; i < 300; ++i) counters.push_back({&heard, i});
+  Event event;
+  for (Counter& c : counters) event.Subscribe(Callback::Bind(&c, &Counter::Hear));
+  event.Subscribe(Callback::Bind(&counters[7], &Counter::Hear));  // 7 twice: at 7 and at the end
+  for (int i = 0; i < 300; ++i)
+    if (i % 10 != 7) event.Unsubscribe(Callback::Bind(&counters[static_cast<std::size_t>(i)], &Counter::Hear));
+  EXPECT_EQ(event.size(), 31u);
+  event.Unsubscribe(Callback::Bind(&counters[7], &Counter::Hear));  // the later 7 goes
+  event.Raise();
+  std::vector<int> expected;
+  for (int i = 7; i < 300; i += 10) expected.push_back(i);
+  EXPECT_EQ(heard, expected);
+
+  heard.clear();
+  event.Unsubscribe(Callback::Bind(&counters[7], &Counter::Hear));
+  event.Subscribe(Callback::Bind(&counters[7], &Counter::Hear));
+  event.Raise();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), 7) << "a new subscription goes to the end";
+  EXPECT_EQ(heard.front(), 17);
+}
+
+// A raise inside a raise, each changing the list: each walks the list it began with.
+TEST(EventLists, NestedRaisesEachWalkTheListAsTheirOwnRaiseBegan) {
+  std::vector<std::string> heard;
+  Event event;
+  struct Nester {
+    Event* event;
+    std::vector<std::string>* heard;
+    int depth = 0;
+    void Outer() {
+      heard->push_back("outer");
+      if (depth++ > 0) return;
+      event->Subscribe(Callback::Bind(this, &Nester::Late));
+      event->Raise();
+      event->Unsubscribe(Callback::Bind(this, &Nester::Tail));
+    }
+    void Tail() { heard->push_back("tail"); }
+    void Late() { heard->push_back("late"); }
+  } n{&event, &heard};
+  event.Subscribe(Callback::Bind(&n, &Nester::Outer));
+  event.Subscribe(Callback::Bind(&n, &Nester::Tail));
+  event.Raise();
+  EXPECT_THAT(heard, ElementsAre("outer", "outer", "tail", "late", "tail"));
+  heard.clear();
+  event.Raise();
+  EXPECT_THAT(heard, ElementsAre("outer", "late"));
+}
+
 TEST(EventRaisers, EachRaisesItsOwnEventOnly) {
   matchtest::ResetMatchStatics();
   matchtest::EventRecorder recorder;

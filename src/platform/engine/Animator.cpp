@@ -1,42 +1,97 @@
 #include "platform/engine/Animator.h"
 
+#include <deque>
+#include <map>
+#include <mutex>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/scenedata/Registration.h"
 
 namespace gloam {
+namespace {
+
+// Names of every parameter any controller has used, process-wide: engines on
+// several threads share it, so it is locked; a resolved parameter never looks
+// here again.
+struct ParameterNames {
+  std::mutex mutex;
+  std::map<std::string, std::uint32_t, std::less<>> ids;
+  std::deque<std::string> names;  // by id; a deque keeps each name in place
+};
+
+ParameterNames& Names() {
+  static ParameterNames names;
+  return names;
+}
+
+}  // namespace
+
+static const std::string* NameOf(std::uint32_t id) {
+  ParameterNames& table = Names();
+  const std::lock_guard lock(table.mutex);
+  return &table.names[id];
+}
+
+AnimatorParameter::AnimatorParameter(std::string_view name) {
+  ParameterNames& table = Names();
+  const std::lock_guard lock(table.mutex);
+  if (const auto found = table.ids.find(name); found != table.ids.end()) {
+    id_ = found->second;
+  } else {
+    id_ = static_cast<std::uint32_t>(table.names.size());
+    table.names.emplace_back(name);
+    table.ids.emplace(std::string(name), id_);
+  }
+  name_ = &table.names[id_];
+}
 
 void Animator::Reflect(TypeBuilder<Animator>& t) { t.Field("defaultState", &Animator::defaultState); }
 
-void Animator::Record(Change::Kind kind, const std::string& name, bool value) {
-  const Change change{gameObject().engine().frameCount(), kind, &name, value};
+void Animator::Record(Change::Kind kind, const Parameter& parameter, bool value) {
+  const std::uint64_t frame = gameObject().engine().frameCount();
+  const Recorded change{static_cast<std::uint32_t>(frame), parameter.id, static_cast<std::uint16_t>(frame >> 32),
+                        kind, value};
   if (ring_.size() < kChangesKept) {
     if (ring_.capacity() < kChangesKept) ring_.reserve(kChangesKept);
     ring_.push_back(change);
   } else {
     ring_[next_] = change;
   }
-  next_ = (next_ + 1) % kChangesKept;
+  next_ = next_ + 1 == kChangesKept ? 0 : next_ + 1;
 }
 
 std::vector<Animator::Change> Animator::changes() const {
-  if (ring_.size() < kChangesKept) return ring_;
-  std::vector<Change> ordered(ring_.begin() + static_cast<std::ptrdiff_t>(next_), ring_.end());
-  ordered.insert(ordered.end(), ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(next_));
+  std::vector<Change> ordered;
+  ordered.reserve(ring_.size());
+  const std::size_t start = ring_.size() < kChangesKept ? 0 : next_;
+  for (std::size_t i = 0; i < ring_.size(); ++i) {
+    const Recorded& r = ring_[(start + i) % ring_.size()];
+    ordered.push_back(
+        Change{static_cast<std::uint64_t>(r.frameHigh) << 32 | r.frameLow, NameOf(r.id), r.kind, r.value});
+  }
   return ordered;
 }
 
-const std::string& Animator::Intern(Parameters& table, std::string_view name, bool value) {
+Animator::Parameter& Animator::Intern(Parameters& table, std::string_view name, bool value) {
   if (Parameter* found = Find(table, name)) {
     found->value = value;
-    return found->name;
+    return *found;
   }
-  return table.emplace_back(Parameter{std::string(name), value}).name;
+  return Intern(table, AnimatorParameter(name), value);
+}
+
+Animator::Parameter& Animator::Intern(Parameters& table, const AnimatorParameter& parameter, bool value) {
+  if (Parameter* found = Find(table, parameter.id_)) {
+    found->value = value;
+    return *found;
+  }
+  return table.Add(Parameter{parameter.id_, parameter.name_, value});
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  const std::string& key = Intern(triggers_, name, true);
-  state_ = &key;
-  Record(Change::Kind::SetTrigger, key, true);
+  const Parameter& p = Intern(triggers_, name, true);
+  state_ = p.name;
+  Record(Change::Kind::SetTrigger, p, true);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
@@ -57,8 +112,32 @@ bool Animator::GetBool(std::string_view name) const {
   return p && p->value;
 }
 
+void Animator::SetTrigger(const AnimatorParameter& parameter) {
+  const Parameter& p = Intern(triggers_, parameter, true);
+  state_ = p.name;
+  Record(Change::Kind::SetTrigger, p, true);
+}
+
+void Animator::ResetTrigger(const AnimatorParameter& parameter) {
+  Record(Change::Kind::ResetTrigger, Intern(triggers_, parameter, false), false);
+}
+
+bool Animator::IsTriggerSet(const AnimatorParameter& parameter) const {
+  const Parameter* p = Find(triggers_, parameter.id_);
+  return p && p->value;
+}
+
+void Animator::SetBool(const AnimatorParameter& parameter, bool value) {
+  Record(Change::Kind::SetBool, Intern(bools_, parameter, value), value);
+}
+
+bool Animator::GetBool(const AnimatorParameter& parameter) const {
+  const Parameter* p = Find(bools_, parameter.id_);
+  return p && p->value;
+}
+
 void Animator::Rebind() {
-  for (Parameter& p : triggers_) p.value = false;
+  triggers_.ForEach([](Parameter& p) { p.value = false; });
   state_ = nullptr;
 }
 

@@ -9,8 +9,7 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return owner_->transform(); }
 
-void Component::SetEnabled(bool enabled) {
-  if (enabled_ == enabled) return;
+void Component::ChangeEnabled(bool enabled) {
   enabled_ = enabled;
   if (owner_ && !owner_->dormant_) owner_->engine().ActivationChanged(*this);
 }

@@ -34,7 +34,9 @@ public:
   Transform& transform() const;
 
   bool enabled() const { return enabled_; }
-  void SetEnabled(bool enabled);
+  void SetEnabled(bool enabled) {
+    if (enabled_ != enabled) ChangeEnabled(enabled);
+  }
   bool isActiveAndEnabled() const;
 
   // The registered type name ("AI::ZombieAttack"), or the C++ name if unregistered.
@@ -51,7 +53,9 @@ protected:
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // Without an override the component leaves the frame's update list after
+  // its first call; an override need not (and should not) call this one.
+  virtual void Update() { noUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -67,6 +71,9 @@ private:
   friend class Engine;
   friend class SceneObject;
   friend class Physics2D;
+  friend class RoutineScheduler;
+
+  void ChangeEnabled(bool enabled);
 
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
@@ -75,7 +82,9 @@ private:
   bool startQueued_ = false;
   bool live_ = false;       // OnEnable delivered, OnDisable not yet
   bool destroyed_ = false;
+  bool noUpdate_ = false;   // its type has no Update of its own
   std::uint32_t routineCount_ = 0;
+  std::uint32_t firstRoutine_ = UINT32_MAX;  // its routines, linked in the scheduler
 };
 
 }  // namespace gloam

@@ -28,7 +28,10 @@
 namespace gloam {
 namespace {
 
-thread_local Engine* current = nullptr;
+// Read on every facade call: the initial-exec model reaches it without a
+// library call (it needs a sliver of static TLS, there when the library loads
+// with the program or is opened later).
+[[gnu::tls_model("initial-exec")]] thread_local Engine* current = nullptr;
 
 constexpr const char* kFixedDeviceId = "gloamrest-headless-device";
 
@@ -47,22 +50,6 @@ void ForTree(SceneObject& object, const std::function<void(SceneObject&)>& fn) {
 }
 
 }  // namespace
-
-// --- routine waits -------------------------------------------------------
-
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
-  Engine& engine = Engine::Current();
-  wait = Wait::Seconds;
-  wakeTime = engine.time() + static_cast<double>(w.seconds);
-  waitFrame = engine.frameCount();
-  return {};
-}
-
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
-  wait = Wait::Frame;
-  waitFrame = Engine::Current().frameCount();
-  return {};
-}
 
 // --- construction --------------------------------------------------------
 
@@ -122,10 +109,9 @@ Engine::~Engine() {
     if (!scene) continue;
     for (const auto& root : scene->roots_) DestroyTree(*root);
   }
-  for (auto& e : routines_)
-    if (e.handle) e.handle.destroy();
-  routines_.clear();
+  routines_.Clear();
   components_.clear();
+  updates_.clear();
   startQueue_.clear();
   activeScene_.reset();
   persistent_.reset();
@@ -161,6 +147,11 @@ float Engine::FrameInterval() const {
   return 1.0f / static_cast<float>(rate);
 }
 
+// Every phase must survive what its calls do to the lists it walks: objects
+// and components made or destroyed, routines started or stopped. The lists
+// are walked by index up to the count taken at the start (what is added waits
+// for the next frame), a destroyed component is only marked and skipped, and
+// Compact removes it at the end of the frame.
 void Engine::Step(float realDt) {
   if (!(realDt >= 0)) realDt = 0;
   inFrame_ = true;
@@ -203,11 +194,27 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->live_ && c->started_ && !c->destroyed_) CallHook(*c, "Update", &Component::Update);
+  // Counted before the loop: what an Update creates waits for the next frame,
+  // and what it destroys stays in the list (skipped) until Compact.
+  const std::size_t count = updates_.size();
+  bool noneLeft = false;
+  std::size_t i = 0;
+  while (i < count) {
+    // One try around the loop keeps the normal path free of per-call work; a
+    // failure is logged and the loop resumes after the failing component.
+    try {
+      for (; i < count; ++i) {
+        Component* c = updates_[i];
+        if (!c->live_ || !c->started_ || c->destroyed_) continue;
+        c->Update();
+        noneLeft |= c->noUpdate_;
+      }
+    } catch (...) {
+      ReportHookFailure(*updates_[i], "Update");
+      ++i;
+    }
   }
+  if (noneLeft) std::erase_if(updates_, [](Component* c) { return c->noUpdate_; });
 }
 
 // --- lifecycle -----------------------------------------------------------
@@ -215,6 +222,14 @@ void Engine::RunUpdates() {
 void Engine::CallHook(Component& c, const char* hook, void (Component::*fn)()) {
   try {
     (c.*fn)();
+  } catch (...) {
+    ReportHookFailure(c, hook);
+  }
+}
+
+void Engine::ReportHookFailure(Component& c, const char* hook) {
+  try {
+    throw;
   } catch (const std::exception& e) {
     log_.Write(LogLevel::Error,
                fmt::format("exception in {}.{} on '{}': {}", c.TypeName(), hook, c.gameObject().Path(), e.what()));
@@ -254,6 +269,7 @@ void Engine::ActivationChanged(Component& c) {
 void Engine::Awaken(Component& c) {
   c.awoken_ = true;
   components_.push_back(&c);
+  updates_.push_back(&c);
   CallHook(c, "Awake", &Component::Awake);
 }
 
@@ -305,6 +321,7 @@ void Engine::Compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  std::erase_if(updates_, [](Component* c) { return c->destroyed_; });
   std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
   // Destroyed objects leave the tree but stay allocated until their scene goes.
   std::function<void(std::vector<std::unique_ptr<SceneObject>>&, Scene&)> sweep =
@@ -395,90 +412,19 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
                                               owner.TypeName(), owner.gameObject().Path()));
     return 0;
   }
-  const RoutineId id = nextRoutineId_++;
-  routines_.push_back(RoutineEntry{handle, &owner, id});
-  ++owner.routineCount_;
-  ResumeEntry(routines_.size() - 1);
-  return id;
+  return routines_.Start(owner, handle, frameCount_, time_);
 }
 
-bool Engine::ResumeEntry(std::size_t index) {
-  Routine::Handle handle = routines_[index].handle;
-  routines_[index].running = true;
-  handle.resume();
-  RoutineEntry& entry = routines_[index];  // the body may have started more routines
-  entry.running = false;
-  auto& promise = handle.promise();
-  if (promise.exception) {
-    try {
-      std::rethrow_exception(promise.exception);
-    } catch (const std::exception& e) {
-      log_.Write(LogLevel::Error, fmt::format("exception in a routine of {} on '{}': {}", entry.owner->TypeName(),
-                                              entry.owner->gameObject().Path(), e.what()));
-    } catch (...) {
-      log_.Write(LogLevel::Error, fmt::format("unknown exception in a routine of {} on '{}'",
-                                              entry.owner->TypeName(), entry.owner->gameObject().Path()));
-    }
-    entry.cancelled = true;
-  }
-  if (handle.done() || entry.cancelled) {
-    handle.destroy();
-    entry.handle = {};
-    --entry.owner->routineCount_;
-    return false;
-  }
-  return true;
-}
+void Engine::ResumeRoutines() { routines_.ResumeDue(frameCount_, time_); }
 
-void Engine::ResumeRoutines() {
-  const std::size_t count = routines_.size();
-  bool anyDead = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    RoutineEntry& e = routines_[i];
-    if (!e.handle) {
-      anyDead = true;
-      continue;
-    }
-    const auto& p = e.handle.promise();
-    if (p.waitFrame >= frameCount_) continue;
-    const bool ready = p.wait == Routine::promise_type::Wait::Frame ||
-                       (p.wait == Routine::promise_type::Wait::Seconds && time_ >= p.wakeTime);
-    if (ready && !ResumeEntry(i)) anyDead = true;
-  }
-  if (anyDead) std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
-}
-
-void Engine::StopRoutine(Component& owner, RoutineId id) {
-  for (auto& e : routines_) {
-    if (e.id != id || e.owner != &owner || !e.handle) continue;
-    if (e.running) {
-      e.cancelled = true;  // ends where it next waits
-    } else {
-      e.handle.destroy();
-      e.handle = {};
-      --owner.routineCount_;
-    }
-  }
-}
+void Engine::StopRoutine(Component& owner, RoutineId id) { routines_.Stop(owner, id); }
 
 void Engine::StopAllRoutines(Component& owner) {
   if (owner.routineCount_ == 0) return;
-  for (auto& e : routines_) {
-    if (e.owner != &owner || !e.handle) continue;
-    if (e.running) {
-      e.cancelled = true;
-    } else {
-      e.handle.destroy();
-      e.handle = {};
-      --owner.routineCount_;
-    }
-  }
+  routines_.StopAll(owner);
 }
 
-std::size_t Engine::PendingRoutines() const {
-  return static_cast<std::size_t>(
-      std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return e.handle && !e.cancelled; }));
-}
+std::size_t Engine::PendingRoutines() const { return routines_.Pending(); }
 
 // --- scenes --------------------------------------------------------------
 

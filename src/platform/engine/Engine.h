@@ -25,6 +25,7 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -217,15 +218,9 @@ public:
   bool InFrame() const { return inFrame_; }
 
 private:
-  struct RoutineEntry {
-    Routine::Handle handle;
-    Component* owner;
-    RoutineId id;
-    bool running = false;
-    bool cancelled = false;
-  };
-
   void CallHook(Component& c, const char* hook, void (Component::*fn)());
+  // Logs the exception in flight, escaped from `hook` of `c`.
+  void ReportHookFailure(Component& c, const char* hook);
   void Awaken(Component& c);
   void Enable(Component& c);
   void Disable(Component& c);
@@ -234,7 +229,6 @@ private:
   void RunStarts();
   void RunUpdates();
   void ResumeRoutines();
-  bool ResumeEntry(std::size_t index);  // false when the entry is finished
   void RunDeferredLoads();
   void ReplaceScene(std::unique_ptr<Scene> next);
   std::unique_ptr<Scene> BuildScene(int buildIndex);
@@ -291,11 +285,11 @@ private:
   // components, in creation order
   std::vector<Component*> components_;
   std::vector<Component*> startQueue_;
+  // Those with an Update of their own, in creation order.
+  std::vector<Component*> updates_;
   bool needsCompact_ = false;
 
-  // routines
-  std::vector<RoutineEntry> routines_;
-  RoutineId nextRoutineId_ = 1;
+  RoutineScheduler routines_{log_};
 
   InputState input_;
   ui::EventSystem eventSystem_{*this};

@@ -13,7 +13,10 @@ void NavMeshAgent::Reflect(TypeBuilder<NavMeshAgent>& t) {
       .Field("updateRotation", &NavMeshAgent::updateRotation);
 }
 
-void NavMeshAgent::OnEnable() { gameObject().engine().RegisterAgent(*this); }
+void NavMeshAgent::OnEnable() {
+  headingKnown_ = false;
+  gameObject().engine().RegisterAgent(*this);
+}
 
 void NavMeshAgent::OnDisable() {
   gameObject().engine().UnregisterAgent(*this);
@@ -23,6 +26,7 @@ void NavMeshAgent::OnDisable() {
 void NavMeshAgent::SetDestination(Vector3 destination) {
   destination_ = destination;
   hasDestination_ = true;
+  headingKnown_ = false;
 }
 
 void NavMeshAgent::Warp(Vector3 position) { transform().SetPosition(position); }
@@ -44,9 +48,16 @@ void NavMeshAgent::Advance(float dt) {
   const float step = std::min(speed * dt, distance - stoppingDistance);
   const float ux = dx / distance;
   const float uz = dz / distance;
-  transform().SetPosition({p.x + ux * step, p.y, p.z + uz * step});
+  const bool sameLine = headingKnown_ && p.x == stepEnd_.x && p.y == stepEnd_.y && p.z == stepEnd_.z;
+  stepEnd_ = {p.x + ux * step, p.y, p.z + uz * step};
+  transform().SetPosition(stepEnd_);
   velocity_ = {ux * speed, 0, uz * speed};
-  if (updateRotation) transform().SetRotation(Quaternion::AngleAxis(std::atan2(ux, uz) * Quaternion::kRadToDeg, Vector3::up()));
+  if (!updateRotation) return;
+  if (!sameLine) {
+    heading_ = Quaternion::AngleAxis(std::atan2(ux, uz) * Quaternion::kRadToDeg, Vector3::up());
+    headingKnown_ = true;
+  }
+  transform().SetRotation(heading_);
 }
 
 }  // namespace gloam

@@ -39,6 +39,11 @@ private:
   friend class Engine;
   Vector3 destination_{};
   Vector3 velocity_{};
+  // The heading of the straight line, worked out when the line changes: a new
+  // destination, or the agent moved by something else than its own step.
+  Quaternion heading_{};
+  Vector3 stepEnd_{};
+  bool headingKnown_ = false;
   bool hasDestination_ = false;
   std::size_t slot_ = static_cast<std::size_t>(-1);
 };

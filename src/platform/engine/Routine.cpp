@@ -14,10 +14,16 @@ struct FreeFrame {
   FreeFrame* next;
 };
 
+// The free lists are plain pointers, reached without a library call on every
+// routine started and ended; a second object frees them when the thread ends.
+[[gnu::tls_model("initial-exec")]] thread_local std::array<FreeFrame*, kClasses> freeLists{};
+
 struct FramePool {
-  std::array<FreeFrame*, kClasses> free{};
+  FramePool() = default;
+  FramePool(const FramePool&) = delete;
+  FramePool& operator=(const FramePool&) = delete;
   ~FramePool() {
-    for (FreeFrame* head : free) {
+    for (FreeFrame*& head : freeLists) {
       while (head) {
         FreeFrame* next = head->next;
         ::operator delete(head);
@@ -36,10 +42,11 @@ std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
 void* Routine::promise_type::operator new(std::size_t size) {
   const std::size_t c = ClassOf(size);
   if (c < kClasses) {
-    if (FreeFrame* frame = pool.free[c]) {
-      pool.free[c] = frame->next;
+    if (FreeFrame* frame = freeLists[c]) {
+      freeLists[c] = frame->next;
       return frame;
     }
+    static_cast<void>(&pool);  // a first frame of this thread: its lists get freed at its end
     return ::operator new(c * kStep);
   }
   return ::operator new(size);
@@ -49,8 +56,8 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
   const std::size_t c = ClassOf(size);
   if (c < kClasses) {
     auto* f = static_cast<FreeFrame*>(frame);
-    f->next = pool.free[c];
-    pool.free[c] = f;
+    f->next = freeLists[c];
+    freeLists[c] = f;
     return;
   }
   ::operator delete(frame);

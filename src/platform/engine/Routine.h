@@ -21,15 +21,18 @@ struct NextFrame {};
 //   StartRoutine(Blink());
 //
 // The body runs up to its first wait inside StartRoutine; it then resumes after
-// every component's Update of the first frame whose game time reaches the wait.
+// every component's Update of the first frame whose game time reaches the wait
+// (never in the frame the wait began). Routines due in one frame resume in the
+// order their waits end, those ending together in the order the waits began.
 class Routine {
 public:
   struct promise_type {
     enum class Wait : std::uint8_t { None, Seconds, Frame };
 
+    // The wait the body stopped at; the scheduler reads the clock itself, so
+    // a frame holds no more than this.
     Wait wait = Wait::None;
-    double wakeTime = 0;
-    std::uint64_t waitFrame = 0;
+    float seconds = 0;  // the length of a wait in game time
     std::exception_ptr exception;
 
     Routine get_return_object() {
@@ -45,8 +48,15 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
 
-    std::suspend_always await_transform(WaitForSeconds w);
-    std::suspend_always await_transform(NextFrame);
+    std::suspend_always await_transform(WaitForSeconds w) noexcept {
+      wait = Wait::Seconds;
+      seconds = w.seconds;
+      return {};
+    }
+    std::suspend_always await_transform(NextFrame) noexcept {
+      wait = Wait::Frame;
+      return {};
+    }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -76,6 +76,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   if (!self) return;  // not owned anywhere yet: nothing to move
 
   parent_ = parent;
+  transform_.Changed();
   if (parent) {
     SetSceneRecursive(parent->scene_);
     parent->children_.push_back(std::move(self));

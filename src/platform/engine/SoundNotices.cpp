@@ -45,9 +45,12 @@ std::span<const SoundNotice> SoundNotices::Take() {
 
 void SoundNotices::SourceStarted(AudioSource& source) {
   if (!source.clip) return;  // nothing to hear until a clip is set and played
-  if (source.soundId_ == 0) source.soundId_ = nextId_++;
+  // A source never heard before is not among the playing ones: no search, so
+  // bringing in a crowd of clones stays linear.
+  const bool firstPlay = source.soundId_ == 0;
+  if (firstPlay) source.soundId_ = nextId_++;
   Intern(source.clip->name);
-  Playing* p = Find(source);
+  Playing* p = firstPlay ? nullptr : Find(source);
   if (!p) {
     playing_.push_back({&source, nullptr, 0, false});
     p = &playing_.back();

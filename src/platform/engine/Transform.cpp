@@ -18,29 +18,35 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-Vector3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
+void Transform::Changed() {
+  if (stale_) return;
+  stale_ = true;
+  for (std::size_t i = 0; i < owner_->childCount(); ++i) owner_->GetChild(i)->transform().Changed();
+}
+
+void Transform::Refresh() const {
+  if (const Transform* p = parent()) {
+    worldPosition_ = p->TransformPoint(localPosition_);
+    worldRotation_ = p->rotation() * localRotation_;
+    worldScale_ = Scaled(p->lossyScale(), localScale_);
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  stale_ = false;
 }
 
 void Transform::SetPosition(Vector3 world) {
   const Transform* p = parent();
   localPosition_ = p ? p->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * localRotation_ : localRotation_;
+  Changed();
 }
 
 void Transform::SetRotation(Quaternion world) {
   const Transform* p = parent();
   localRotation_ = p ? p->rotation().inverse() * world : world;
-}
-
-Vector3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? Scaled(p->lossyScale(), localScale_) : localScale_;
+  Changed();
 }
 
 void Transform::Translate(Vector3 delta, Space space) {
@@ -50,7 +56,7 @@ void Transform::Translate(Vector3 delta, Space space) {
 void Transform::Rotate(Vector3 eulerDegrees, Space space) {
   const Quaternion q = Quaternion::Euler(eulerDegrees);
   if (space == Space::Self)
-    localRotation_ = localRotation_ * q;
+    SetLocalRotation(localRotation_ * q);
   else
     SetRotation(q * rotation());
 }

@@ -5,10 +5,15 @@
 namespace gloam {
 
 class SceneObject;
+namespace scenedata {
+struct Access;
+}
 
 enum class Space { Self, World };
 
 // Position, rotation and scale of a scene object relative to its parent.
+// The world values are kept and worked out again only after this transform
+// or one above it changed.
 class Transform {
 public:
   explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -17,21 +22,39 @@ public:
   Transform* parent() const;
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    Changed();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q;
+    Changed();
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    Changed();
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-  Vector3 position() const;
+  Vector3 position() const {
+    if (stale_) Refresh();
+    return worldPosition_;
+  }
   void SetPosition(Vector3 world);
-  Quaternion rotation() const;
+  Quaternion rotation() const {
+    if (stale_) Refresh();
+    return worldRotation_;
+  }
   void SetRotation(Quaternion world);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const {
+    if (stale_) Refresh();
+    return worldScale_;
+  }
 
   Vector3 right() const { return rotation() * Vector3::right(); }
   Vector3 up() const { return rotation() * Vector3::up(); }
@@ -48,10 +71,23 @@ public:
   Vector3 InverseTransformDirection(Vector3 world) const { return rotation().inverse() * world; }
 
 private:
+  // A new parent changes the world values.
+  friend class SceneObject;
+  friend struct scenedata::Access;
+
+  // Marks the world values of this transform and everything under it stale.
+  void Changed();
+  void Refresh() const;
+
   SceneObject* owner_;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_ = Vector3::one();
+  // Stale here means stale in every child too, so marking stops at one.
+  mutable bool stale_ = true;
+  mutable Vector3 worldPosition_{};
+  mutable Quaternion worldRotation_{};
+  mutable Vector3 worldScale_ = Vector3::one();
 };
 
 }  // namespace gloam

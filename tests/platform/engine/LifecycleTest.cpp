@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Probe.h"
 
@@ -134,6 +137,81 @@ TEST_F(LifecycleTest, TransformComposesWithParentAndTranslatesAlongOwnAxes) {
   child.SetParent(nullptr);  // world position stays
   EXPECT_NEAR(child.transform().position().x, 12, 1e-4);
   EXPECT_NEAR(child.transform().eulerAngles().y, 90, 1e-3);
+}
+
+// Failures in a row, and a component without an Update between them: the
+// loop goes on after each failing one, in creation order, on every frame.
+TEST_F(LifecycleTest, EachFailingUpdateIsLoggedAndTheOnesAfterItStillRun) {
+  class Quiet : public gloam::Component {};  // no Update of its own
+  class Counter : public gloam::Component {
+  public:
+    std::vector<std::string>* order = nullptr;
+    std::string name;
+
+  protected:
+    void Update() override { order->push_back(name); }
+  };
+  std::vector<std::string> order;
+  auto add = [&](const char* name) {
+    auto* c = engine.CreateObject(name).AddComponent<Counter>();
+    c->order = &order;
+    c->name = name;
+  };
+  add("a");
+  engine.CreateObject("Bad1").AddComponent<Probe>()->throwInUpdate = true;
+  engine.CreateObject("Quiet").AddComponent<Quiet>();
+  add("b");
+  engine.CreateObject("Bad2").AddComponent<Probe>()->throwInUpdate = true;
+  add("c");
+  for (int i = 0; i < 3; ++i) engine.Step(0.1f);
+  EXPECT_THAT(order, ElementsAre("a", "b", "c", "a", "b", "c", "a", "b", "c"));
+  EXPECT_EQ(engine.Find("Bad1")->GetComponent<Probe>()->updates, 3);
+  EXPECT_EQ(engine.Find("Bad2")->GetComponent<Probe>()->updates, 3);
+  EXPECT_TRUE(engine.GetLog().Contains("exception in test::Probe.Update on 'Bad2': probe failure"));
+}
+
+TEST_F(LifecycleTest, ADisabledComponentSkipsItsUpdatesAndResumesThemWhenEnabledAgain) {
+  auto* p = engine.CreateObject("P").AddComponent<Probe>();
+  engine.Step(0.1f);
+  p->SetEnabled(false);
+  engine.Step(0.1f);
+  p->gameObject().SetActive(true);
+  p->SetEnabled(true);
+  engine.Step(0.1f);
+  EXPECT_EQ(p->updates, 2);
+}
+
+// World values are kept between reads: each change above an object must
+// reach it, however deep, and a new parent too.
+TEST_F(LifecycleTest, WorldValuesFollowEveryChangeAboveThem) {
+  auto& root = engine.CreateObject("Root");
+  auto& middle = engine.CreateObject("Middle", &root);
+  auto& leaf = engine.CreateObject("Leaf", &middle);
+  middle.transform().SetLocalPosition({0, 0, 1});
+  leaf.transform().SetLocalPosition({0, 0, 1});
+  EXPECT_NEAR(leaf.transform().position().z, 2, 1e-5);  // read: the values are now kept
+
+  root.transform().SetPosition({5, 0, 0});
+  EXPECT_NEAR(leaf.transform().position().x, 5, 1e-5) << "the root moved";
+  root.transform().SetEulerAngles({0, 90, 0});
+  EXPECT_NEAR(leaf.transform().position().x, 7, 1e-4) << "the root turned: local +z is world +x";
+  EXPECT_NEAR(leaf.transform().rotation().eulerAngles().y, 90, 1e-3);
+  root.transform().SetLocalScale({2, 2, 2});
+  EXPECT_NEAR(leaf.transform().position().x, 9, 1e-4) << "the root grew";
+  EXPECT_NEAR(leaf.transform().lossyScale().x, 2, 1e-5);
+
+  middle.transform().Rotate({0, -90, 0});
+  EXPECT_NEAR(leaf.transform().position().x, 7, 1e-4) << "the middle turned back";
+  EXPECT_NEAR(leaf.transform().position().z, 2, 1e-4);
+
+  auto& other = engine.CreateObject("Other");
+  other.transform().SetPosition({0, 10, 0});
+  middle.SetParent(&other, false);
+  EXPECT_NEAR(leaf.transform().position().y, 10, 1e-5) << "a new parent, local values kept";
+  EXPECT_NEAR(leaf.transform().position().x, -1, 1e-4) << "the middle's own turn, no longer undone above it";
+  EXPECT_NEAR(leaf.transform().position().z, 1, 1e-4);
+  middle.SetParent(nullptr, false);
+  EXPECT_NEAR(leaf.transform().position().y, 0, 1e-5) << "back to the roots";
 }
 
 }  // namespace

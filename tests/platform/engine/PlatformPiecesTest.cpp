@@ -47,6 +47,49 @@ TEST_F(PlatformPieces, AnimatorKeepsTriggersBooleansStateAndARecord) {
   EXPECT_EQ(*kept.back().name, "Hit") << "newest last";
 }
 
+TEST_F(PlatformPieces, AResolvedAnimatorParameterIsTheSameParameterAsItsName) {
+  static const gloam::AnimatorParameter attack{"Attack"};
+  static const gloam::AnimatorParameter camera{"HitCam"};
+  EXPECT_EQ(gloam::AnimatorParameter("Attack").id(), attack.id()) << "one name, one id";
+  EXPECT_EQ(attack.name(), "Attack");
+  auto* anim = engine.CreateObject("Z").AddComponent<gloam::Animator>();
+  anim->SetTrigger("Attack");
+  EXPECT_TRUE(anim->IsTriggerSet(attack));
+  anim->ResetTrigger(attack);
+  EXPECT_FALSE(anim->IsTriggerSet("Attack"));
+  anim->SetTrigger(attack);
+  EXPECT_EQ(anim->currentState(), "Attack");
+  anim->SetBool(camera, true);
+  EXPECT_TRUE(anim->GetBool("HitCam"));
+  // More parameters than the controller keeps inside itself.
+  for (int i = 0; i < 10; ++i) anim->SetBool("extra" + std::to_string(i), i % 2 == 0);
+  EXPECT_TRUE(anim->GetBool("extra8"));
+  EXPECT_FALSE(anim->GetBool(gloam::AnimatorParameter("extra9")));
+  std::vector<std::string> names;
+  for (const auto& c : anim->changes()) names.push_back(*c.name);
+  EXPECT_THAT(std::vector<std::string>(names.begin(), names.begin() + 4),
+              ElementsAre("Attack", "Attack", "Attack", "HitCam"));
+  EXPECT_EQ(anim->changes().front().frame, engine.frameCount());
+}
+
+TEST_F(PlatformPieces, AnAgentTurnsToItsNewLineWhenMovedOrGivenANewDestination) {
+  auto& zombie = engine.CreateObject("Z");
+  auto* agent = zombie.AddComponent<gloam::NavMeshAgent>();
+  agent->SetDestination({0, 0, 10});
+  engine.Step(0.25f);
+  EXPECT_NEAR(zombie.transform().forward().z, 1, 1e-4);
+  agent->Warp({10, 0, 10});  // moved by something else: the line now runs along -x
+  engine.Step(0.25f);
+  EXPECT_NEAR(zombie.transform().forward().x, -1, 1e-4);
+  EXPECT_NEAR(zombie.transform().position().x, 10 - agent->speed * 0.25f, 1e-4);
+  agent->SetDestination({zombie.transform().position().x, 0, 30});
+  engine.Step(0.25f);
+  EXPECT_NEAR(zombie.transform().forward().z, 1, 1e-4);
+  zombie.transform().SetEulerAngles({0, 45, 0});  // turned by hand: the next step faces the line again
+  engine.Step(0.25f);
+  EXPECT_NEAR(zombie.transform().forward().z, 1, 1e-4);
+}
+
 TEST_F(PlatformPieces, NavigationAgentWalksTheGroundTowardsItsDestinationAndFacesIt) {
   auto& zombie = engine.CreateObject("Z");
   zombie.transform().SetPosition({0, 1, 10});

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Probe.h"
 #include "platform/engine/Time.h"
@@ -39,6 +42,19 @@ public:
     log.push_back("after stop");  // still runs to the next wait
     co_await gloam::NextFrame{};
     log.push_back("never");
+  }
+  gloam::Routine Note(std::string name, float seconds) {
+    co_await gloam::WaitForSeconds{seconds};
+    log.push_back(name + " at frame " + std::to_string(gloam::Time::frameCount()));
+  }
+  gloam::Routine NoteNextFrame(std::string name) {
+    co_await gloam::NextFrame{};
+    log.push_back(name + " at frame " + std::to_string(gloam::Time::frameCount()));
+  }
+  gloam::Routine StopsOnWake(gloam::RoutineId* victim) {
+    co_await gloam::WaitForSeconds{0.1f};
+    log.push_back("stopper");
+    StopRoutine(*victim);
   }
   gloam::Routine Throws() {
     co_await gloam::NextFrame{};
@@ -134,6 +150,85 @@ TEST_F(RoutineTest, DestroyingTheOwnerEndsItsRoutinesAndInactiveObjectsStartNone
   off.SetActive(false);
   EXPECT_EQ(sleeper->StartRoutine(sleeper->EveryFrame(1)), 0u);
   EXPECT_EQ(engine.PendingRoutines(), 0u);
+}
+
+TEST_F(RoutineTest, DueRoutinesResumeInTheOrderTheirWaitsEndThoseEndingTogetherInStartOrder) {
+  engine.Step(0.25f);
+  runner->log.clear();
+  runner->StartRoutine(runner->Note("late", 0.75f));    // ends at 1.0
+  runner->StartRoutine(runner->Note("early", 0.25f));   // ends at 0.5
+  runner->StartRoutine(runner->Note("middle", 0.5f));   // ends at 0.75
+  runner->StartRoutine(runner->Note("early2", 0.25f));  // ends at 0.5, begun after "early"
+  runner->StartRoutine(runner->NoteNextFrame("frame"));  // began at 0.25
+  engine.Step(1.0f);  // all of them are due in one frame
+  EXPECT_THAT(runner->log, ElementsAre("update", "frame at frame 2", "early at frame 2", "early2 at frame 2",
+                                       "middle at frame 2", "late at frame 2"));
+  EXPECT_EQ(engine.PendingRoutines(), 0u);
+}
+
+TEST_F(RoutineTest, AWaitBegunInAFrameEndsInALaterFrameEvenWhenItsTimeHasCome) {
+  class Zero : public gloam::Component {
+  public:
+    std::vector<std::uint64_t> woke;
+    gloam::Routine Chain() {
+      for (int i = 0; i < 3; ++i) {
+        co_await gloam::WaitForSeconds{0};
+        woke.push_back(gloam::Time::frameCount());
+      }
+    }
+
+  protected:
+    void Update() override {
+      if (gloam::Time::frameCount() == 1) StartRoutine(Chain());
+    }
+  };
+  auto* zero = engine.CreateObject("Z").AddComponent<Zero>();
+  for (int i = 0; i < 5; ++i) engine.Step(0.1f);
+  EXPECT_THAT(zero->woke, ElementsAre(2u, 3u, 4u)) << "begun in frame 1's Update, one step a frame";
+}
+
+// Far more wait lengths than the engine keeps queues for: the overflow keeps
+// the same order and frames.
+TEST_F(RoutineTest, ManyDifferentLengthsStillEndOnTheirOwnFramesInOrder) {
+  engine.Step(0.0625f);
+  runner->log.clear();
+  for (int i = 40; i >= 1; --i) runner->StartRoutine(runner->Note(std::to_string(i), 0.0625f * static_cast<float>(i)));
+  std::vector<std::string> expected;
+  for (int frame = 2; frame <= 41; ++frame) {
+    engine.Step(0.0625f);
+    expected.push_back("update");
+    expected.push_back(std::to_string(frame - 1) + " at frame " + std::to_string(frame));
+  }
+  EXPECT_EQ(runner->log, expected);
+  EXPECT_EQ(engine.PendingRoutines(), 0u);
+}
+
+TEST_F(RoutineTest, ARoutineStoppedByAnEarlierOneOfTheSameFrameDoesNotResume) {
+  engine.Step(0.1f);
+  runner->log.clear();
+  gloam::RoutineId victim = 0;
+  runner->StartRoutine(runner->StopsOnWake(&victim));
+  victim = runner->StartRoutine(runner->Note("victim", 0.1f));
+  runner->StartRoutine(runner->Note("bystander", 0.1f));
+  engine.Step(0.1f);
+  EXPECT_THAT(runner->log, ElementsAre("update", "stopper", "bystander at frame 2"));
+  EXPECT_EQ(engine.PendingRoutines(), 0u);
+}
+
+TEST_F(RoutineTest, ParkingAndReusingOwnersManyTimesKeepsOnlyTheLiveRoutines) {
+  // Long waits stopped early leave marks behind; they must neither resume
+  // nor pile up in what is pending.
+  for (int life = 0; life < 200; ++life) {
+    runner->StartRoutine(runner->WaitThenNote(3600.0f));
+    runner->StartRoutine(runner->EveryFrame(1000));
+    engine.Step(0.1f);
+    runner->StopAllRoutines();
+  }
+  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  runner->log.clear();
+  runner->StartRoutine(runner->Note("last", 0.1f));
+  engine.Step(0.1f);
+  EXPECT_THAT(runner->log, ElementsAre("update", "last at frame 201"));
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ void ReadComponent(SceneObject& object, const json& j, BindContext& ctx) {
 struct Access {
   static void AddChild(SceneObject& parent, std::unique_ptr<SceneObject> child) {
     child->parent_ = &parent;
+    child->transform_.Changed();
     child->scene_ = parent.scene_;
     parent.children_.push_back(std::move(child));
   }
