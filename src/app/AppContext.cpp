@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/Command.h"
 #include "platform/services/DesktopBrowser.h"
 
 namespace gloamrest::app {
@@ -14,8 +15,23 @@ std::filesystem::path DefaultProfileDir() {
   return std::filesystem::current_path() / ".gloamrest";
 }
 
+namespace {
+
+// The path an option names; "" names nothing (a shell variable left unset)
+// and must not fall back to the default.
+std::optional<std::filesystem::path> GivenPath(const std::optional<std::string>& value, const char* option,
+                                               const char* what) {
+  if (!value) return std::nullopt;
+  if (value->empty())
+    throw CommandError(std::string(option) + " was given an empty path; name " + what + ", or leave the option out",
+                       2);
+  return std::filesystem::path(*value);
+}
+
+}  // namespace
+
 std::filesystem::path AppContext::ProfileDir() const {
-  return profileDir.empty() ? DefaultProfileDir() : std::filesystem::path(profileDir);
+  return GivenPath(profileDir, "--profile", "a profile folder").value_or(DefaultProfileDir());
 }
 
 gloam::EngineOptions AppContext::MakeEngineOptions() const {
@@ -27,8 +43,8 @@ gloam::EngineOptions AppContext::MakeEngineOptions() const {
   } else {
     options.profileDir = ProfileDir();
   }
-  if (!settingsFile.empty()) options.settingsFile = settingsFile;
-  if (!sceneDir.empty()) options.sceneDir = sceneDir;
+  options.settingsFile = GivenPath(settingsFile, "--settings", "a settings file");
+  options.sceneDir = GivenPath(sceneDir, "--scenes", "a scene folder with build.json");
   // The game's own log lines (its error-level notices included) and the
   // engine's reports of internal exceptions are for -v; a command says what
   // went wrong in its own sentence.

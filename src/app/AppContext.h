@@ -10,13 +10,17 @@ namespace gloamrest::app {
 
 // Options every command takes, and the engine they describe.
 struct AppContext {
-  std::string profileDir;    // empty: the default profile dir
-  std::string settingsFile;  // empty: settings.toml in the profile dir, if any
-  std::string sceneDir;      // empty: the built-in scenes
-  bool verbose = false;      // also print the game's own log lines and internal error details
-  bool fresh = false;        // a throw-away profile: in-memory stores that start empty
-  bool json = false;         // the command's result, or its failure, as one JSON object
+  // Unset: the default profile dir, the profile's settings.toml (if any) and
+  // the built-in scenes. Set, they must name something: an empty path is
+  // refused rather than read as the default.
+  std::optional<std::string> profileDir;
+  std::optional<std::string> settingsFile;
+  std::optional<std::string> sceneDir;
+  bool verbose = false;  // also print the game's own log lines and internal error details
+  bool fresh = false;    // a throw-away profile: in-memory stores that start empty
+  bool json = false;     // the command's result, or its failure, as one JSON object
 
+  // Both throw CommandError for an option given an empty path.
   std::filesystem::path ProfileDir() const;
   gloam::EngineOptions MakeEngineOptions() const;
 };

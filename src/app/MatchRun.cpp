@@ -1,5 +1,6 @@
 #include "app/MatchRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -95,10 +96,19 @@ MatchResult RunMatch(const AppContext& context, const MatchSetup& asked, MatchHo
   const Level& level = kLevels.at(setup.level);
   menu.Press(kModeButtons.at(setup.mode));
   menu.Press(level.button);
-  if (!menu.RunUntil([&] { return engine.ActiveScene().name() == level.scene; }, kLoadPatience))
-    throw CommandError(fmt::format("the menu's {} button did not bring in the scene '{}'; see the log (-v), or "
-                                   "check the scene data",
-                                   setup.level, level.scene));
+  if (!menu.RunUntil([&] { return engine.ActiveScene().name() == level.scene; }, kLoadPatience)) {
+    // A background load logs why it failed; that sentence is the one to show.
+    const auto& log = engine.GetLog().entries();
+    const auto error = std::find_if(log.rbegin(), log.rend(),
+                                    [](const gloam::LogEntry& e) { return e.level == gloam::LogLevel::Error; });
+    throw CommandError(error != log.rend()
+                           ? fmt::format("the menu's {} button did not bring in the scene '{}': {}", setup.level,
+                                         level.scene, error->text)
+                           : fmt::format("the menu's {} button did not bring in the scene '{}'; see the log (-v), "
+                                         "or check the scene data",
+                                         setup.level, level.scene),
+                       kExitBadInput);
+  }
   report.BeginMatch();
   autoplay::AutoPlayer bot(engine, static_cast<float>(setup.botSkill), setup.seed);
 

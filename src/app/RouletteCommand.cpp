@@ -19,6 +19,7 @@
 #include "roulettes/RouletteArrow.h"
 #include "roulettes/RouletteManager.h"
 #include "roulettes/RouletteRoulette.h"
+#include "roulettes/StoredDateTime.h"
 
 namespace gloamrest::app {
 namespace {
@@ -91,6 +92,19 @@ std::optional<std::string> PressError(gloam::Engine& engine, std::size_t from, s
                                  why));
 }
 
+// A press that stopped at a stored end that does not read: the way out is to
+// clear that entry, not to look at the clock.
+void CheckStoredEnd(std::string_view key, bool secure) {
+  try {
+    ReadStoredDateTime(key, secure);
+  } catch (const StoredDateTimeError& e) {
+    throw CommandError(fmt::format("the stored \"{}\" is not a date-time (\"{}\"), so the cooldown cannot be checked; "
+                                   "clear it with `gloamrest prefs delete {}` (the cooldown then counts as over). "
+                                   "Nothing was saved.",
+                                   e.key(), e.shownText(), e.key()));
+  }
+}
+
 std::string PaidText(const std::vector<Change>& changes) {
   std::string text;
   for (const Change& c : changes) {
@@ -131,7 +145,10 @@ void SpinRoulette(const AppContext& context, const Options& o) {
   const Holdings before = Holdings::Read();
   const std::size_t logFrom = engine.GetLog().entries().size();
   menu.Press(kRouletteButton);
-  if (const auto error = PressError(engine, logFrom, "RouletteManager.Click")) ClockFailed(*error);
+  if (const auto error = PressError(engine, logFrom, "RouletteManager.Click")) {
+    CheckStoredEnd(keys::TimeRoulette, false);
+    ClockFailed(*error);
+  }
 
   const bool adShown = !ads.shows().empty();
   const bool cooldownStarted = storedEnd() != endBefore;
@@ -188,7 +205,10 @@ void SpinWheel(const AppContext& context) {
 
   std::size_t logFrom = engine.GetLog().entries().size();
   menu.Press(kWheelButton);
-  if (const auto error = PressError(engine, logFrom, "roulette::WheelCooldown.Check")) ClockFailed(*error);
+  if (const auto error = PressError(engine, logFrom, "roulette::WheelCooldown.Check")) {
+    CheckStoredEnd(keys::RouletteSavedTime, true);
+    ClockFailed(*error);
+  }
 
   std::optional<std::string> segment;
   std::vector<Change> paid;
@@ -198,7 +218,10 @@ void SpinWheel(const AppContext& context) {
     const Holdings before = Holdings::Read();
     logFrom = engine.GetLog().entries().size();
     menu.Press(kWheelRoll);
-    if (const auto error = PressError(engine, logFrom, "roulette::WheelCooldown.Spin")) ClockFailed(*error);
+    if (const auto error = PressError(engine, logFrom, "roulette::WheelCooldown.Spin")) {
+    CheckStoredEnd(keys::RouletteSavedTime, true);
+    ClockFailed(*error);
+  }
     if (!wheel.IsRoll()) throw CommandError("the roll button did not start the wheel; check the scene data");
     if (!menu.RunUntil([&] { return !wheel.IsRoll(); }, kSpinLimit)) throw CommandError("the wheel did not stop");
     segment = pointer.NameObject().value_or(std::string());

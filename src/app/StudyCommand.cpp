@@ -94,7 +94,7 @@ void RunStudy(const AppContext& given, StudyOptions o) {
   // Each match on a throw-away profile, so it depends only on its options.
   AppContext context = given;
   context.fresh = true;
-  context.profileDir.clear();
+  context.profileDir.reset();
 
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t jobs = std::max<std::size_t>(1, std::min<std::size_t>(o.jobs ? o.jobs : cores, mine.size()));

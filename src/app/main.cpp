@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   app.add_flag("--json", context.json, "Print the result, or the failure ({ok: false, error}), as one JSON object");
   app.set_version_flag("--version", std::string("gloamrest ") + GLOAMREST_VERSION);
   app.footer("Exit codes: 0 done, 1 refused (the game or a service said no), 2 bad input or file, 64 a command line "
-             "that does not parse.");
+             "that does not parse, 70 an error no command foresaw.");
   app.add_flag("--fresh", context.fresh,
                "Run on a throw-away profile: in-memory stores that start empty and are dropped at the end")
       ->excludes("--profile");
@@ -108,6 +108,12 @@ int main(int argc, char** argv) {
     return Fail(context, e.what(), kExitBadInput);
   } catch (const CommandError& e) {
     return Fail(context, e.what(), e.exitCode, e.reported);
+  } catch (const std::exception& e) {
+    // Whatever a command did not foresee still ends in a sentence, not an abort.
+    return Fail(context, e.what(), kExitUnexpected);
+  } catch (...) {
+    return Fail(context, "the command failed with an error of unknown kind; run it again with -v and report it",
+                kExitUnexpected);
   }
   return kExitDone;
 }

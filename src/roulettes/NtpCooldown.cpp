@@ -7,15 +7,13 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Time.h"
 #include "roulettes/NetworkTimeFetch.h"
+#include "roulettes/StoredDateTime.h"
 
 bool NtpCooldown::IsCanContinue() {
   // An unreadable secure entry falls back to the key's default like an absent one:
-  // the minimum, so a tampered entry cannot block the check for good.
-  const std::optional<std::string> text =
-      storage_.secure ? SecurePrefs::Read(storage_.key)
-      : gloam::Prefs::HasKey(storage_.key) ? std::optional<std::string>(gloam::Prefs::GetString(storage_.key))
-                                           : std::nullopt;
-  savedTime = text ? DateTime::Parse(*text) : DateTime::MinValue();
+  // the minimum, so a tampered entry cannot block the check for good. A text
+  // that is not a date-time stops the check, naming the key.
+  savedTime = ReadStoredDateTime(storage_.key, storage_.secure).value_or(DateTime::MinValue());
   serverTime = GetNetworkTime();  // a failed fetch leaves the previous reference
   return savedTime < serverTime;
 }

@@ -16,7 +16,7 @@ class NtpCooldown : public gloam::Component {
 public:
   // Loads the stored end, fetches NTP time and answers whether the cooldown
   // is over. Throws gloam::NetworkError when the fetch fails and
-  // DateTimeFormatError when the stored end does not read as a date-time;
+  // StoredDateTimeError when the stored end does not read as a date-time;
   // either ends the operation that asked.
   bool IsCanContinue();
   // Advances the reference time by this frame and gives the time left as

@@ -4,12 +4,13 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/scenedata/Registration.h"
 #include "roulettes/NetworkTimeFetch.h"
+#include "roulettes/StoredDateTime.h"
 
 namespace roulette {
 
 void time::OnEnable() {
-  if (gloam::Prefs::HasKey(keys::TimeRoulette)) {
-    savedTime = DateTime::Parse(gloam::Prefs::GetString(keys::TimeRoulette));
+  if (const std::optional<DateTime> stored = ReadStoredDateTime(keys::TimeRoulette, false)) {
+    savedTime = *stored;
     // A page that does not answer gives the minimum, so the end stays shown.
     Show(savedTime < GetNistTime() ? std::string() : savedTime.ToClockText());
   } else {

@@ -5,12 +5,13 @@
 #include "platform/engine/scenedata/Registration.h"
 #include "roulettes/NetworkTimeFetch.h"
 #include "roulettes/RouletteTime.h"
+#include "roulettes/StoredDateTime.h"
 
 namespace roulette {
 
 void timeBeta::OnEnable() {
-  if (gloam::Prefs::HasKey(keys::TimeRouletteLocal)) {
-    savedTime = DateTime::Parse(gloam::Prefs::GetString(keys::TimeRouletteLocal));
+  if (const std::optional<DateTime> stored = ReadStoredDateTime(keys::TimeRouletteLocal, false)) {
+    savedTime = *stored;
     Show(savedTime < DateTime::Now() ? std::string() : savedTime.ToClockText());
   } else {
     Show({});
@@ -19,8 +20,9 @@ void timeBeta::OnEnable() {
 
 bool timeBeta::CanContinue() {
   serverTime = time::GetNistTime();
-  if (!gloam::Prefs::HasKey(keys::TimeRouletteServer)) return true;
-  savedserverTime = DateTime::Parse(gloam::Prefs::GetString(keys::TimeRouletteServer));
+  const std::optional<DateTime> stored = ReadStoredDateTime(keys::TimeRouletteServer, false);
+  if (!stored) return true;
+  savedserverTime = *stored;
   return savedserverTime < serverTime;
 }
 

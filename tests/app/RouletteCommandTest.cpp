@@ -157,6 +157,32 @@ TEST_F(RouletteCommand, AFailedNtpFetchSaysWhatToCheckAndStartsNoCooldown) {
   EXPECT_THAT(Gloamrest("prefs get RouletteSavedTime").output, Not(HasSubstr("2024")));
 }
 
+TEST_F(RouletteCommand, AStoredEndThatIsNotADateTimeNamesTheKeyAndTheWayOutAndSavesNothing) {
+  struct Case {
+    const char* command;
+    const char* key;
+  };
+  for (const Case& c : {Case{"roulette spin", "timeRoulette"}, Case{"wheel spin", "RouletteSavedTime"}}) {
+    ASSERT_EQ(Gloamrest(std::string("prefs set ") + c.key + " 'next Tuesday'").exitCode, 0);
+    const std::string coins = Gloamrest("prefs get coins").output;
+    const std::size_t asked = ntp.requests().size();
+    const auto run = Run(c.command);
+    EXPECT_EQ(run.exitCode, 1) << c.command;
+    EXPECT_THAT(run.output, HasSubstr(std::string("the stored \"") + c.key + "\" is not a date-time (\"next Tuesday\")"))
+        << c.command;
+    EXPECT_THAT(run.output, HasSubstr(std::string("clear it with `gloamrest prefs delete ") + c.key + "`")) << c.command;
+    EXPECT_THAT(run.output, Not(HasSubstr("time.ntp_servers"))) << "the clock is not at fault: " << c.command;
+    EXPECT_THAT(Gloamrest(std::string("prefs get ") + c.key).output, HasSubstr("next Tuesday")) << "nothing saved";
+    EXPECT_EQ(Gloamrest("prefs get coins").output, coins);
+    EXPECT_EQ(ntp.requests().size(), asked) << "the check stops before the clock is asked";
+
+    ASSERT_EQ(Gloamrest(std::string("prefs delete ") + c.key).exitCode, 0);
+    const auto cleared = Run(c.command + std::string(" --json"));
+    ASSERT_EQ(cleared.exitCode, 0) << cleared.output;
+    EXPECT_EQ(JsonOf(cleared.output)["spun"], true) << "the way out works: " << c.command;
+  }
+}
+
 TEST_F(RouletteCommand, TheWheelPaysItsSegmentAndThenCoolsDownForAnHour) {
   const auto run = Run("wheel spin");
   ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -16,6 +16,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/services/LocalPeers.h"
 #include "roulettes/RouletteTimeRoulette.h"
+#include "roulettes/StoredDateTime.h"
 #include "roulettes/TimeRoulette.h"
 
 namespace {
@@ -34,6 +35,7 @@ template <>
 struct Traits<TimeRoulette> {
   static constexpr double hours = 2;
   static constexpr const char* firstCountdown = "1:59:59";
+  static constexpr std::string_view key = keys::TimeRoulette;
   static bool Has() { return gloam::Prefs::HasKey(keys::TimeRoulette); }
   static std::string Get() { return gloam::Prefs::GetString(keys::TimeRoulette); }
   static void Put(const std::string& text) { gloam::Prefs::SetString(keys::TimeRoulette, text); }
@@ -43,6 +45,7 @@ template <>
 struct Traits<roulette::TimeRoulette> {
   static constexpr double hours = 1;
   static constexpr const char* firstCountdown = "0:59:59";
+  static constexpr std::string_view key = keys::RouletteSavedTime;
   static bool Has() { return SecurePrefs::HasKey(keys::RouletteSavedTime); }
   static std::string Get() { return SecurePrefs::GetString(keys::RouletteSavedTime); }
   static void Put(const std::string& text) { SecurePrefs::SetString(keys::RouletteSavedTime, text); }
@@ -161,7 +164,15 @@ TYPED_TEST(NtpCooldownTest, TheFrameThatRunsOutShowsZeroAndTheNextShowsNothing) 
 
 TYPED_TEST(NtpCooldownTest, AStoredEndThatDoesNotParseStopsTheCheckBeforeAnyFetch) {
   TestFixture::Stored::Put("next Tuesday");
-  EXPECT_THROW(this->timer->IsCanContinue(), DateTimeFormatError);
+  try {
+    this->timer->IsCanContinue();
+    ADD_FAILURE() << "the check went on";
+  } catch (const StoredDateTimeError& e) {
+    EXPECT_EQ(e.key(), TestFixture::Stored::key);
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("\"" + std::string(TestFixture::Stored::key) + "\" is not a date-time"));
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("next Tuesday"));
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("delete that entry to clear the cooldown"));
+  }
   EXPECT_TRUE(this->peer.requests().empty());
   EXPECT_EQ(TestFixture::Stored::Get(), "next Tuesday");  // nothing is saved
 }

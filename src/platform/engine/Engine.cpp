@@ -10,6 +10,7 @@
 #include "platform/engine/NavMeshAgent.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/ThreadStatics.h"
+#include "platform/engine/scenedata/SceneJson.h"
 #include "platform/engine/scenedata/SceneLoader.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/services/DesktopBrowser.h"
@@ -436,12 +437,7 @@ void Engine::LoadBuildList() {
   const std::string display = sceneSource_->DisplayName("build.json");
   const auto text = sceneSource_->Read("build.json");
   if (!text) throw SceneLoadError(display + ": missing; the scene directory needs a build.json listing the scenes");
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SceneLoadError(display + ": not valid JSON (" + std::string(e.what()) + "); fix the file");
-  }
+  const nlohmann::json j = scenedata::ParseSceneJson(display, *text);
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     throw SceneLoadError(display + ": needs \"scenes\": a list of {\"name\", \"file\"} in build order");
   std::vector<BuildEntry> build;

@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <random>
-#include <sstream>
 
 #include "platform/Crypto.h"
 #include "platform/PreferenceStore.h"
+#include "platform/services/InputFile.h"
 
 namespace gloam {
 
@@ -21,6 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFileName = "device-id";
+// One line of an id; a larger file is not one.
+constexpr std::size_t kMaxIdFileBytes = 4096;
 
 std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
@@ -37,28 +38,21 @@ std::string NewId() {
 // Nothing when the file does not exist; throws when it exists but does not
 // hold one usable line.
 std::optional<std::string> ReadId(const fs::path& file) {
-  std::error_code ec;
-  const auto status = fs::status(file, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) {
-    throw StoreError("cannot look up the device id file " + Quoted(file) + " (" + ec.message() +
-                     "); check the permissions of the profile folder");
-  }
-  if (!fs::exists(status)) return std::nullopt;
-
   const std::string keep =
       "; it was left as it is: restore it from a backup, or move it away to get a new device id "
       "(secure entries written under the old id will no longer be found)";
-  if (!fs::is_regular_file(status)) {
-    throw StoreError("the device id file " + Quoted(file) + " is not a regular file" + keep);
+  InputFile read = ReadInputFile(file, kMaxIdFileBytes);
+  switch (read.status) {
+    case InputFile::Status::Read: break;
+    case InputFile::Status::Missing: return std::nullopt;
+    case InputFile::Status::NotRegular:
+    case InputFile::Status::TooLarge:
+      throw StoreError("the device id file " + Quoted(file) + " " + read.problem + keep);
+    case InputFile::Status::Unreadable:
+      throw StoreError("the device id file " + Quoted(file) + " " + read.problem +
+                       "; check the permissions of the profile folder");
   }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream content;
-  if (in) content << in.rdbuf();
-  if (!in || in.bad()) {
-    throw StoreError("cannot read the device id file " + Quoted(file) + " (" +
-                     std::strerror(errno) + ")" + keep);
-  }
-  std::string text = std::move(content).str();
+  std::string text = std::move(read.text);
   // One line, its end of line optional.
   if (!text.empty() && text.back() == '\n') text.pop_back();
   if (!text.empty() && text.back() == '\r') text.pop_back();

@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <type_traits>
 #include <utility>
 
 #include <toml++/toml.h>
+
+#include "platform/services/InputFile.h"
 
 namespace gloam {
 
@@ -330,34 +333,19 @@ toml::table ParseDocument(std::string_view text, const fs::path& file) {
   }
 }
 
-std::string ReadWholeFile(const fs::path& file) {
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) {
-    throw SettingsError("settings file " + Quoted(file) +
-                        " is a folder; pass the path of a settings.toml file");
+// The file's text; nothing when it does not exist.
+std::optional<std::string> ReadIfPresent(const fs::path& file) {
+  InputFile read = ReadInputFile(file);
+  switch (read.status) {
+    case InputFile::Status::Read: return std::move(read.text);
+    case InputFile::Status::Missing: return std::nullopt;
+    case InputFile::Status::NotRegular:
+    case InputFile::Status::TooLarge:
+      throw SettingsError("settings file " + Quoted(file) + " " + read.problem +
+                          "; pass the path of a settings.toml file");
+    case InputFile::Status::Unreadable: break;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    throw SettingsError("cannot read the settings file " + Quoted(file) + " (" +
-                        std::strerror(errno) + "); check that it exists and is readable");
-  }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    throw SettingsError("cannot read the settings file " + Quoted(file) +
-                        "; check that it is readable");
-  }
-  return std::move(content).str();
-}
-
-bool Exists(const fs::path& file) {
-  std::error_code ec;
-  const auto status = fs::status(file, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) {
-    throw SettingsError("cannot look up the settings file " + Quoted(file) + " (" + ec.message() +
-                        "); check the permissions of its folder");
-  }
-  return fs::exists(status);
+  throw SettingsError("settings file " + Quoted(file) + " " + read.problem + "; check that it is readable");
 }
 
 // The value a user typed on the command line as a TOML node. A text setting
@@ -413,17 +401,21 @@ void WriteAtomically(const fs::path& file, const std::string& content) {
 }  // namespace
 
 Settings LoadSettingsFile(const fs::path& file, Settings base) {
-  if (!Exists(file)) {
+  const std::optional<std::string> text = ReadIfPresent(file);
+  if (!text) {
     throw SettingsError("settings file " + Quoted(file) +
                         " does not exist; create it or pass another --settings");
   }
-  const std::string text = ReadWholeFile(file);
-  return ApplyDocument(ParseDocument(text, file), file, std::move(base));
+  return LoadSettingsText(*text, file, std::move(base));
 }
 
 Settings LoadSettingsFileIfPresent(const fs::path& file, Settings base) {
-  if (!Exists(file)) return base;
-  return LoadSettingsFile(file, std::move(base));
+  const std::optional<std::string> text = ReadIfPresent(file);
+  return text ? LoadSettingsText(*text, file, std::move(base)) : base;
+}
+
+Settings LoadSettingsText(std::string_view text, const fs::path& file, Settings base) {
+  return ApplyDocument(ParseDocument(text, file), file, std::move(base));
 }
 
 std::vector<std::pair<std::string, std::string>> DescribeSettings(const Settings& settings) {
@@ -454,9 +446,8 @@ void SetSettingInFile(const fs::path& file, std::string_view name, std::string_v
   }
 
   toml::table document;
-  if (Exists(file)) {
-    const std::string text = ReadWholeFile(file);
-    document = ParseDocument(text, file);
+  if (const std::optional<std::string> text = ReadIfPresent(file)) {
+    document = ParseDocument(*text, file);
     ApplyDocument(document, file, Settings{});  // refuse to build on a broken file
   }
   const std::string section(setting->section);

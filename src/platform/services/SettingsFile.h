@@ -12,7 +12,7 @@ namespace gloam {
 
 // Reads a settings file (TOML) over `base`: every setting the file names
 // replaces the base value, the rest stay. Throws SettingsError for a missing or
-// unreadable file, TOML syntax errors, unknown sections or settings, and values
+// unreadable file, anything but a regular file of at most 4 MiB, TOML syntax errors, unknown sections or settings, and values
 // of the wrong type or out of range; the message names the file, the line and
 // column, the setting (e.g. `secure_prefs.key`) and what to do.
 Settings LoadSettingsFile(const std::filesystem::path& file, Settings base = {});
@@ -20,6 +20,9 @@ Settings LoadSettingsFile(const std::filesystem::path& file, Settings base = {})
 // Like LoadSettingsFile, but a file that does not exist gives `base` unchanged
 // (a profile without `settings.toml` runs on the built-in values).
 Settings LoadSettingsFileIfPresent(const std::filesystem::path& file, Settings base = {});
+
+// Reads settings from text already read, naming `file` in its messages.
+Settings LoadSettingsText(std::string_view text, const std::filesystem::path& file, Settings base = {});
 
 // Every setting by its full name ("time.ntp_port"), with its value written as
 // in a settings file, in schema order (for `gloamrest settings show`).

@@ -194,6 +194,7 @@ void SqliteFile::CheckEntriesShape() const {
 }
 
 void SqliteFile::EnsureSchema() {
+  CheckIntact();  // before anything is written, so that a refused file stays as it was
   Schema schema = ReadSchema();
   if (schema.objects == 0) {
     // An empty database (or a new file) becomes ours; take the write lock
@@ -214,6 +215,22 @@ void SqliteFile::EnsureSchema() {
   if (!schema.hasEntries) NotOurs("it is a SQLite database without a table \"entries\"");
   if (!schema.entriesIsTable) NotOurs("its \"entries\" is not a table");
   CheckEntriesShape();
+}
+
+// A damaged file answers reads at odds with each other (a listed key that is
+// then not found) and a write can spread the damage: it is refused as it is.
+void SqliteFile::CheckIntact() const {
+  const Statement query = Prepare("PRAGMA integrity_check(1)");
+  const int rc = sqlite3_step(query.get());
+  if (rc != SQLITE_ROW) {
+    if (IsNotADatabase(rc)) NotOurs(Message());
+    ReadFailed();
+  }
+  const std::string_view verdict = ColumnText(query.get(), 0);
+  if (verdict != "ok") {
+    throw StoreError(Quoted(file_) + " is a damaged " + std::string(shape_.kind) + " (" + std::string(verdict) +
+                     "); it was left untouched: restore it from a backup, or move it away to start afresh");
+  }
 }
 
 // A new file is made with the owner's rights alone before SQLite sees it, so

@@ -99,6 +99,7 @@ private:
   };
   Schema ReadSchema() const;
   void CheckEntriesShape() const;
+  void CheckIntact() const;
   void EnsureSchema();
   void CreatePrivately() const;
   void MakePrivate() const;

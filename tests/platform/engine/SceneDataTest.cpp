@@ -105,7 +105,7 @@ TEST(SceneData, AFailingBoundCallIsLoggedAndTheRestStillRun) {
 
 struct BadCase {
   const char* what;
-  const char* json;
+  std::string json;
   std::vector<const char*> expected;  // pieces of the message
 };
 
@@ -176,7 +176,24 @@ INSTANTIATE_TEST_SUITE_P(
                 {"two templates are named 'T'"}},
         BadCase{"nameless object", R"({"objects": [{"tag": "Zombie"}]})", {"needs a non-empty \"name\""}},
         BadCase{"bad vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})", {"object 'A'", "field 'position'", "[x, y, z]"}},
-        BadCase{"unknown object key", R"({"objects": [{"name": "A", "compnents": []}]})", {"unknown key 'compnents'"}}),
+        BadCase{"unknown object key", R"({"objects": [{"name": "A", "compnents": []}]})", {"unknown key 'compnents'"}},
+        // Numbers past what a double holds are still named where they stand.
+        BadCase{"number past a double", R"({"objects": [{"name": "A", "components": [{"type": "test::Probe", "fields": {"speed": 1e400}}]}]})",
+                {"object 'A'", "component 'test::Probe'", "field 'speed'", "the number 1e400 is out of range"}},
+        BadCase{"negative number past a double in a vector", R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [0, -1e400, 0]}]}]})",
+                {"object 'A/B'", "field 'position[1]'", "-1e400", "out of range"}},
+        BadCase{"number past a float", R"({"objects": [{"name": "A", "components": [{"type": "test::Probe", "fields": {"weights": [1, 1e39]}}]}]})",
+                {"field 'weights[1]'", "the number 1e+39 is out of range"}},
+        BadCase{"whole number past a double", std::string(R"({"objects": [{"name": "A", "components": [{"type": "test::Probe", "fields": {"count": 1)") + std::string(400, '0') + "}}]}]}",
+                {"field 'count'", "out of range"}},
+        BadCase{"number past a double where a text goes", R"({"objects": [{"name": "A", "tag": 1E+999}]})",
+                {"object 'A'", "field 'tag'", "expected a text, got the number 1E+999, out of range"}},
+        BadCase{"number past a double in a call argument", R"({"objects": [{"name": "A", "components": [{"type": "test::Probe", "fields": {"onClick": [{"target": "A", "component": "test::Probe", "method": "Add", "argument": 2e308}]}}]}]})",
+                {"field 'onClick[0]'", "2e308", "out of range"}},
+        BadCase{"number past a double in a template", R"({"templates": [{"name": "T", "scale": [1, 1, 9e999]}], "objects": []})",
+                {"object 'templates/T'", "field 'scale[2]'", "out of range"}},
+        BadCase{"nesting without end", std::string(R"({"objects": [{"name": "A", "components": [{"type": "test::Probe", "fields": {"weights": )") + std::string(100000, '[') + std::string(100000, ']') + "}}]}]}",
+                {"nest deeper than 256 levels"}}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
       std::string name = info.param.what;
       for (char& c : name)

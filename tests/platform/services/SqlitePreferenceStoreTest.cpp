@@ -124,6 +124,39 @@ TEST_F(SqlitePreferenceStoreTest, RefusesFilesThatAreNotPreferenceDatabasesAndLe
   }
 }
 
+TEST_F(SqlitePreferenceStoreTest, RefusesADamagedDatabaseAndLeavesItAlone) {
+  // A row against the table's rules, written behind SQLite's back.
+  { SqlitePreferenceStore store(file); }
+  {
+    RawDb raw(file);
+    raw.Exec("PRAGMA writable_schema = ON");
+    raw.Exec("UPDATE sqlite_schema SET sql = 'CREATE TABLE entries(key TEXT PRIMARY KEY, type TEXT, value)' "
+             "WHERE name = 'entries'");
+  }
+  RawDb(file).Exec("INSERT INTO entries VALUES ('score', NULL, 5)");
+  {
+    RawDb raw(file);
+    raw.Exec("PRAGMA writable_schema = ON");
+    raw.Exec("UPDATE sqlite_schema SET sql = 'CREATE TABLE entries(key TEXT PRIMARY KEY, type TEXT NOT NULL "
+             "CHECK (type IN (''int'',''float'',''text'')), value NOT NULL)' WHERE name = 'entries'");
+  }
+  // Found by the prefs_file fuzz target: an index out of step with its table,
+  // and a damaged file without tables, which once got its table before the
+  // damage was seen.
+  const fs::path corpus = fs::path(GLOAMREST_SOURCE_DIR) / "fuzz/corpus/prefs_file";
+  const fs::path index = dir / "index.sqlite";
+  const fs::path bare = dir / "bare.sqlite";
+  fs::copy_file(corpus / "crash-index-out-of-step.sqlite", index);
+  fs::copy_file(corpus / "crash-damaged-without-tables.sqlite", bare);
+  for (const fs::path& damaged : {file, index, bare}) {
+    const std::string before = testing::ReadFile(damaged);
+    const std::string message = MessageOf<StoreError>([&] { SqlitePreferenceStore store(damaged); });
+    EXPECT_THAT(message, HasSubstr("\"" + damaged.string() + "\" is a damaged preference database"));
+    EXPECT_THAT(message, HasSubstr("left untouched: restore it from a backup"));
+    EXPECT_EQ(testing::ReadFile(damaged), before);
+  }
+}
+
 TEST_F(SqlitePreferenceStoreTest, RefusesDatabasesOfAnotherShapeAndLeavesThemAlone) {
   const std::vector<std::pair<const char*, std::string>> cases{
       {"another program's table", "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT)"},

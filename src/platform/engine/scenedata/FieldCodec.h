@@ -87,20 +87,26 @@ struct FieldCodec<bool> {
   }
 };
 
+// A number the field's type cannot hold, with the range it can.
+[[noreturn]] void FailOutOfRange(const nlohmann::json& j, std::string_view range, BindContext& ctx);
+
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
   static void Read(I& out, const nlohmann::json& j, BindContext& ctx) {
-    if (!j.is_number_integer()) ctx.Fail("expected a whole number, got " + JsonKind(j));
+    if (!j.is_number_integer() && !j.is_binary()) ctx.Fail("expected a whole number, got " + JsonKind(j));
+    const std::string range = std::to_string(std::numeric_limits<I>::min()) + " to " +
+                              std::to_string(std::numeric_limits<I>::max());
+    if (j.is_binary()) FailOutOfRange(j, range, ctx);
     if (j.is_number_unsigned()) {
       const auto v = j.get<std::uint64_t>();
-      if (v > static_cast<std::uint64_t>(std::numeric_limits<I>::max())) ctx.Fail("number out of range");
+      if (v > static_cast<std::uint64_t>(std::numeric_limits<I>::max())) FailOutOfRange(j, range, ctx);
       out = static_cast<I>(v);
       return;
     }
     const auto v = j.get<std::int64_t>();
     if (v < static_cast<std::int64_t>(std::numeric_limits<I>::min()) ||
         (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<I>::max())))
-      ctx.Fail("number out of range");
+      FailOutOfRange(j, range, ctx);
     out = static_cast<I>(v);
   }
 };
@@ -117,8 +123,14 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static void Read(F& out, const nlohmann::json& j, BindContext& ctx) {
-    if (!j.is_number()) ctx.Fail("expected a number, got " + JsonKind(j));
-    out = j.get<F>();
+    if (!j.is_number() && !j.is_binary()) ctx.Fail("expected a number, got " + JsonKind(j));
+    constexpr const char* range = sizeof(F) == sizeof(float) ? "-3.4e38 to 3.4e38" : "-1.7e308 to 1.7e308";
+    if (j.is_binary()) FailOutOfRange(j, range, ctx);
+    const double v = j.get<double>();
+    if (!(v >= -static_cast<double>(std::numeric_limits<F>::max()) &&
+          v <= static_cast<double>(std::numeric_limits<F>::max())))
+      FailOutOfRange(j, range, ctx);
+    out = static_cast<F>(v);
   }
 };
 
@@ -130,21 +142,24 @@ struct FieldCodec<std::string> {
   }
 };
 
+// The numbers of a fixed-size list, each read (and named, "position[1]") as a float.
+void ReadFloats(float* out, std::size_t count, const char* shape, const nlohmann::json& j, BindContext& ctx);
+
 template <>
 struct FieldCodec<Vector3> {
   static void Read(Vector3& out, const nlohmann::json& j, BindContext& ctx) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-      ctx.Fail("expected [x, y, z], got " + JsonKind(j));
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    float v[3];
+    ReadFloats(v, 3, "[x, y, z]", j, ctx);
+    out = {v[0], v[1], v[2]};
   }
 };
 
 template <>
 struct FieldCodec<Vector2> {
   static void Read(Vector2& out, const nlohmann::json& j, BindContext& ctx) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-      ctx.Fail("expected [x, y], got " + JsonKind(j));
-    out = {j[0].get<float>(), j[1].get<float>()};
+    float v[2];
+    ReadFloats(v, 2, "[x, y]", j, ctx);
+    out = {v[0], v[1]};
   }
 };
 

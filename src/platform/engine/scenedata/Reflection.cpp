@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/scenedata/FieldCodec.h"
+#include "platform/engine/scenedata/SceneJson.h"
 
 namespace gloam {
 
@@ -80,7 +81,13 @@ void BindContext::RunFixups() {
   // A fix-up may defer more (a list inside a list), so run until none is left.
   for (std::size_t i = 0; i < fixups_.size(); ++i) {
     auto [where, fixup] = std::move(fixups_[i]);
-    fixup(where);
+    try {
+      fixup(where);
+    } catch (const SceneLoadError&) {
+      throw;
+    } catch (const std::exception& e) {
+      Fail(where, std::string("cannot be bound (") + e.what() + ")");
+    }
   }
   fixups_.clear();
 }
@@ -120,8 +127,24 @@ std::string JsonKind(const nlohmann::json& j) {
     case nlohmann::json::value_t::number_float: return "a number";
     case nlohmann::json::value_t::array: return "a list";
     case nlohmann::json::value_t::object: return "an object";
+    case nlohmann::json::value_t::binary: return "the number " + scenedata::OutOfRangeNumberText(j) + ", out of range";
     default: return "something else";
   }
+}
+
+void FailOutOfRange(const nlohmann::json& j, std::string_view range, BindContext& ctx) {
+  const std::string text = j.is_binary() ? scenedata::OutOfRangeNumberText(j) : j.dump();
+  ctx.Fail("the number " + text + " is out of range (this field holds " + std::string(range) + ")");
+}
+
+void ReadFloats(float* out, std::size_t count, const char* shape, const nlohmann::json& j, BindContext& ctx) {
+  if (!j.is_array() || j.size() != count) ctx.Fail(std::string("expected ") + shape + ", got " + JsonKind(j));
+  const std::string field = ctx.location.field;
+  for (std::size_t i = 0; i < count; ++i) {
+    ctx.location.field = field + "[" + std::to_string(i) + "]";
+    FieldCodec<float>::Read(out[i], j[i], ctx);
+  }
+  ctx.location.field = field;
 }
 
 Component* FindComponentOn(SceneObject& object, std::string_view typeName) { return object.GetComponent(typeName); }

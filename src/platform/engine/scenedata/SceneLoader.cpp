@@ -7,11 +7,25 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/scenedata/FieldCodec.h"
+#include "platform/engine/scenedata/SceneJson.h"
 
 namespace gloam::scenedata {
 namespace {
 
 using nlohmann::json;
+
+// Whatever a read throws beyond the loader's own checks (a library's type or
+// range error, a component's constructor) still names the place it was read at.
+template <class Read>
+decltype(auto) NamingThePlace(BindContext& ctx, Read&& read) {
+  try {
+    return read();
+  } catch (const SceneLoadError&) {
+    throw;
+  } catch (const std::exception& e) {
+    ctx.Fail(std::string("cannot be read (") + e.what() + ")");
+  }
+}
 
 void CheckKeys(const json& j, std::initializer_list<std::string_view> allowed, BindContext& ctx,
                std::string_view what) {
@@ -194,20 +208,6 @@ void ReadAssets(Scene& scene, const json& j, BindContext& ctx) {
   ctx.location = DataLocation{ctx.location.file, {}, {}, {}};
 }
 
-std::string LineAndColumn(std::string_view text, std::size_t byte) {
-  std::size_t line = 1;
-  std::size_t column = 1;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 }  // namespace
 
 namespace {
@@ -220,13 +220,7 @@ struct Part {
 
 void Collect(const SceneSource* source, const std::string& display, std::string_view text,
              std::vector<std::string>& stack, std::vector<Part>& parts) {
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    throw SceneLoadError(display + ": not valid JSON at " + LineAndColumn(text, e.byte) + " (" +
-                         std::string(e.what()) + "); fix the file");
-  }
+  json root = ParseSceneJson(display, text);
   if (!root.is_object()) throw SceneLoadError(display + ": a scene file must be a JSON object with \"objects\"");
   for (const auto& [key, value] : root.items())
     if (key != "include" && key != "assets" && key != "templates" && key != "objects")
@@ -251,16 +245,8 @@ void Collect(const SceneSource* source, const std::string& display, std::string_
   parts.push_back(Part{display, std::move(root)});
 }
 
-}  // namespace
-
-std::unique_ptr<Scene> BuildScene(Engine& engine, const std::string& displayName, std::string_view text,
-                                  std::string sceneName, int buildIndex, const SceneSource* includes) {
-  std::vector<Part> parts;
-  std::vector<std::string> stack;
-  Collect(includes, displayName, text, stack, parts);
-
-  auto scene = std::make_unique<Scene>(std::move(sceneName), buildIndex);
-  BindContext ctx(engine, *scene, displayName);
+void BuildParts(Engine& engine, Scene& sceneRef, const std::vector<Part>& parts, BindContext& ctx) {
+  Scene* scene = &sceneRef;
   for (const Part& part : parts) {
     ctx.location = DataLocation{part.display, {}, {}, {}};
     if (part.root.contains("assets")) ReadAssets(*scene, part.root["assets"], ctx);
@@ -279,15 +265,17 @@ std::unique_ptr<Scene> BuildScene(Engine& engine, const std::string& displayName
       if (scene->FindTemplate(name)) ctx.Fail("two templates are named '" + name + "'");
       auto data = std::make_shared<const json>(t);
       templateData.emplace_back(part.display, data);
-      Scene* owner = scene.get();
+      Scene* owner = scene;
       std::string file = part.display;
       scene->AddTemplate(std::make_unique<Template>(
           name, [data, owner, file](Engine& e, SceneObject* parent) -> SceneObject& {
             BindContext clone(e, *owner, file + " (template)");
             clone.location.objectPath = parent ? parent->Path() : std::string();
-            SceneObject& built = BuildObject(*data, parent, parent ? *parent->scene() : e.ActiveScene(), clone);
-            clone.RunFixups();
-            return built;
+            return NamingThePlace(clone, [&]() -> SceneObject& {
+              SceneObject& built = BuildObject(*data, parent, parent ? *parent->scene() : e.ActiveScene(), clone);
+              clone.RunFixups();
+              return built;
+            });
           }));
     }
   }
@@ -320,13 +308,29 @@ std::unique_ptr<Scene> BuildScene(Engine& engine, const std::string& displayName
 
   // A dry run of every template, so that a broken one fails the load rather
   // than the first spawn.
-  for (const auto& [file, data] : templateData) {
-    BindContext check(engine, *scene, file);
+  for (const auto& entry : templateData) {
+    const json& data = *entry.second;
+    BindContext check(engine, *scene, entry.first);
     check.location.objectPath = "templates";
-    SceneObject& built = BuildObject(*data, nullptr, *scene, check);
-    check.RunFixups();
-    Access::RemoveRoot(*scene, built);
+    NamingThePlace(check, [&] {
+      SceneObject& built = BuildObject(data, nullptr, *scene, check);
+      check.RunFixups();
+      Access::RemoveRoot(*scene, built);
+    });
   }
+}
+
+}  // namespace
+
+std::unique_ptr<Scene> BuildScene(Engine& engine, const std::string& displayName, std::string_view text,
+                                  std::string sceneName, int buildIndex, const SceneSource* includes) {
+  std::vector<Part> parts;
+  std::vector<std::string> stack;
+  Collect(includes, displayName, text, stack, parts);
+
+  auto scene = std::make_unique<Scene>(std::move(sceneName), buildIndex);
+  BindContext ctx(engine, *scene, displayName);
+  NamingThePlace(ctx, [&] { BuildParts(engine, *scene, parts, ctx); });
   return scene;
 }
 

@@ -1,9 +1,8 @@
 #include "platform/engine/scenedata/SceneSource.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/engine/Engine.h"
 #include "platform/engine/scenedata/EmbeddedScenes.h"
+#include "platform/services/InputFile.h"
 
 namespace gloam {
 namespace {
@@ -25,11 +24,12 @@ public:
   explicit DirectorySource(std::filesystem::path root) : root_(std::move(root)) {}
 
   std::optional<std::string> Read(std::string_view relativePath) const override {
-    std::ifstream in(root_ / std::string(relativePath), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const std::filesystem::path file = root_ / std::string(relativePath);
+    InputFile read = ReadInputFile(file);
+    if (read.status == InputFile::Status::Missing) return std::nullopt;
+    if (!read.ok())
+      throw SceneLoadError(file.string() + ": " + read.problem + "; scene data files must be regular JSON files of at most 4 MiB");
+    return std::move(read.text);
   }
   std::string DisplayName(std::string_view relativePath) const override {
     return (root_ / std::string(relativePath)).string();

@@ -12,7 +12,8 @@ namespace gloam {
 class SceneSource {
 public:
   virtual ~SceneSource() = default;
-  // The text of a file by its path relative to the scene root; nothing when absent.
+  // The text of a file by its path relative to the scene root; nothing when
+  // absent. Throws SceneLoadError for anything but a regular file of at most 4 MiB.
   virtual std::optional<std::string> Read(std::string_view relativePath) const = 0;
   // How errors should name the file.
   virtual std::string DisplayName(std::string_view relativePath) const = 0;
