@@ -55,8 +55,14 @@ protected:
   TempDir scratch;
 };
 
-TEST_F(SharedProfile, TwoHundredParallelPurchasesAllLandOrAreRefusedAndTheTotalsAddUp) {
+TEST_F(SharedProfile, ParallelPurchasesAllLandOrAreRefusedAndTheTotalsAddUp) {
+#ifdef __SANITIZE_ADDRESS__
+  // Each instrumented process holds about 100 MB of its own while it waits
+  // for the profile; two hundred of them would take 20 GB.
+  constexpr int kBuyers = 40;
+#else
   constexpr int kBuyers = 200;
+#endif
   constexpr int kCoins = 1000;
   InProfile([](gloam::Engine&) { SecurePrefs::SetInt(keys::Coins, kCoins); });
 
