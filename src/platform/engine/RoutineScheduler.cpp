@@ -307,6 +307,7 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
     const std::uint16_t index = ready_[best];
     Queue& q = queues_[index];
     do {
+      PrefetchAhead(q.waiting);
       const std::uint32_t slot = q.waiting.front().slot;
       q.waiting.pop_front();
       Resume(slot, frame, now);
@@ -319,6 +320,21 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
   }
   deferred_.clear();
   CompactStale();
+}
+
+void RoutineScheduler::PrefetchAhead(const Ring& waiting) const {
+  // A waiting routine's record and frame have left the cache since it waited:
+  // the record some steps ahead, and the frame of one whose record came in
+  // earlier. A stale mark's record is still in range; its handle may be
+  // another routine's or none, which a prefetch does not mind.
+  constexpr std::size_t kRecordAhead = 8;
+  constexpr std::size_t kFrameAhead = 4;
+  const std::size_t n = waiting.size();
+  if (kRecordAhead < n) __builtin_prefetch(&slots_[waiting.at(kRecordAhead).slot]);
+  if (kFrameAhead < n) {
+    const std::uint32_t slot = waiting.at(kFrameAhead).slot;
+    if (slot < slots_.size()) __builtin_prefetch(slots_[slot].handle.address(), 1);
+  }
 }
 
 void RoutineScheduler::CompactStale() {

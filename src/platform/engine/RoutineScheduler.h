@@ -70,6 +70,8 @@ private:
     bool empty() const { return count_ == 0; }
     std::size_t size() const { return count_; }
     const Waiting& front() const { return items_[head_]; }
+    // The i-th from the front; i < size().
+    const Waiting& at(std::size_t i) const { return items_[(head_ + i) & (items_.size() - 1)]; }
     void pop_front() {
       head_ = (head_ + 1) & (items_.size() - 1);
       --count_;
@@ -101,6 +103,8 @@ private:
     return static_cast<RoutineId>(generation) << 32 | slot;
   }
   void Resume(std::uint32_t slot, std::uint64_t frame, double now);
+  // Asks for the records and frames of a run's next routines while the current one resumes.
+  void PrefetchAhead(const Ring& waiting) const;
   void Enqueue(std::uint32_t slot, std::uint64_t frame, double now);
   std::uint16_t QueueFor(float seconds);
   void Free(std::uint32_t slot);
