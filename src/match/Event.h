@@ -56,11 +56,11 @@ private:
   void (*invoke_)(const Callback&) = nullptr;
 };
 
-// A process-wide, ordered list of callbacks. A raise walks the list as it was
-// when the raise began: a change made meanwhile goes to a copy, which the
-// next raise walks. Out of a raise, subscribing appends in place, and
-// unsubscribing finds the last equal entry at once and leaves a hole that a
-// later change sweeps out.
+// An ordered list of callbacks; the hub keeps one per event for the engine of
+// each thread. A raise walks the list as it was when the raise began: a
+// change made meanwhile goes to a copy, which the next raise walks. Out of a
+// raise, subscribing appends in place, and unsubscribing finds the last equal
+// entry at once and leaves a hole that a later change sweeps out.
 class Event {
 public:
   Event() = default;
