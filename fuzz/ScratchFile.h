@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,12 @@ inline std::filesystem::path WriteScratch(std::string_view name, std::string_vie
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) std::abort();
   return file;
+}
+
+// What the file holds now, to check that a refused file was left as it was.
+inline std::string ReadScratch(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace gloamfuzz

@@ -12,9 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     store = std::make_unique<gloam::SqlitePreferenceStore>(file);
   } catch (const gloam::StoreError&) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    GLOAMFUZZ_CHECK(after == bytes);  // a file that is not ours is never changed
+    GLOAMFUZZ_CHECK(gloamfuzz::ReadScratch(file) == bytes);  // a file that is not ours is never changed
     return 0;
   }
   try {

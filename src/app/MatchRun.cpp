@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include <fmt/format.h>
 
@@ -10,6 +9,7 @@
 #include "app/MenuSession.h"
 #include "app/Replay.h"
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/MenuRoute.h"
 #include "economy/Coins.h"
 #include "match/LevelManager.h"
 #include "match/Score.h"
@@ -19,18 +19,6 @@
 namespace gloamrest::app {
 namespace {
 
-// Each level: the scene it loads and the menu button that loads it.
-struct Level {
-  const char* scene;
-  const char* button;
-};
-const std::map<std::string, Level> kLevels{{"forest", {"game", "Canvas/Select/Forest"}},
-                                           {"winter", {"wintergame", "Canvas/Select/Winter"}},
-                                           {"sea", {"watergame", "Canvas/Select/Sea"}}};
-const std::map<std::string, const char*> kModeButtons{{"classic", "Canvas/Select/Classic"},
-                                                      {"bosses", "Canvas/Select/Bosses"}};
-// Real seconds the menu may take to bring the level in.
-constexpr float kLoadPatience = 30;
 
 AppliedSettings ReadAppliedSettings(gloam::Engine& engine) {
   AppliedSettings a;
@@ -69,8 +57,8 @@ gloam::EngineOptions OptionsFor(const AppContext& context, const Recording* repl
 }  // namespace
 
 std::string CheckSetup(const MatchSetup& s) {
-  if (!kLevels.contains(s.level)) return "the level must be forest, winter or sea, not '" + s.level + "'";
-  if (!kModeButtons.contains(s.mode)) return "the mode must be classic or bosses, not '" + s.mode + "'";
+  if (!autoplay::FindLevel(s.level)) return "the level must be forest, winter or sea, not '" + s.level + "'";
+  if (!autoplay::FindModeButton(s.mode)) return "the mode must be classic or bosses, not '" + s.mode + "'";
   if (!(s.seconds > 0) || s.seconds > 24 * 3600) return "--seconds must be more than 0 and at most a day of game time";
   if (!(s.botSkill >= 0 && s.botSkill <= 1)) return "--bot-skill must be between 0 and 1";
   return {};
@@ -93,10 +81,10 @@ MatchResult RunMatch(const AppContext& context, const MatchSetup& asked, MatchHo
     hooks.record->prefs = engine.Prefs().Entries();
   }
   MatchReport report(engine, hooks.keepEvents);
-  const Level& level = kLevels.at(setup.level);
-  menu.Press(kModeButtons.at(setup.mode));
+  const autoplay::LevelRoute& level = *autoplay::FindLevel(setup.level);
+  menu.Press(autoplay::FindModeButton(setup.mode));
   menu.Press(level.button);
-  if (!menu.RunUntil([&] { return engine.ActiveScene().name() == level.scene; }, kLoadPatience)) {
+  if (!menu.RunUntil([&] { return engine.ActiveScene().name() == level.scene; }, autoplay::kLevelLoadPatience)) {
     // A background load logs why it failed; that sentence is the one to show.
     const auto& log = engine.GetLog().entries();
     const auto error = std::find_if(log.rbegin(), log.rend(),

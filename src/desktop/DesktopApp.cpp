@@ -4,27 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/MenuRoute.h"
 #include "platform/engine/Log.h"
 
 namespace gloamrest::desktop {
 namespace {
 
-struct Level {
-  const char* scene;
-  const char* button;
-};
-const std::map<std::string, Level> kLevels{{"forest", {"game", "Canvas/Select/Forest"}},
-                                           {"winter", {"wintergame", "Canvas/Select/Winter"}},
-                                           {"sea", {"watergame", "Canvas/Select/Sea"}}};
-const std::map<std::string, const char*> kModeButtons{{"classic", "Canvas/Select/Classic"},
-                                                      {"bosses", "Canvas/Select/Bosses"}};
-constexpr float kLoadPatience = 30;  // seconds of game time the menu may take to bring a level in
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
 
@@ -187,12 +177,12 @@ void DesktopApp::ToggleFullScreen() {
 
 void DesktopApp::StartMatch() {
   const std::string levelName = options_.level.empty() ? "forest" : options_.level;
-  const Level& level = kLevels.at(levelName);
+  const autoplay::LevelRoute& level = *autoplay::FindLevel(levelName);
   // A player's way in, as `gloamrest play` takes it: the mode button, then the level button.
-  if (!engine_->Press(kModeButtons.at(options_.mode)) || (engine_->Step(engine_->FrameInterval()), false) ||
+  if (!engine_->Press(autoplay::FindModeButton(options_.mode)) || (engine_->Step(engine_->FrameInterval()), false) ||
       !engine_->Press(level.button))
     throw DesktopError("the menu has no live mode or level button; check the scene data given with --scenes");
-  const double end = engine_->unscaledTime() + kLoadPatience;
+  const double end = engine_->unscaledTime() + autoplay::kLevelLoadPatience;
   while (engine_->ActiveScene().name() != level.scene) {
     if (engine_->unscaledTime() >= end)
       throw DesktopError("the menu's " + levelName + " button did not bring in the scene '" + level.scene +

@@ -35,12 +35,12 @@ public:
   float width = 0;
   float height = 0;
 
+  /// This rectangle in reference pixels, as scene data gives it.
+  ScreenArea Reference() const { return {x, y, width, height}; }
   /// In reference pixels, as scene data gives it.
-  bool Contains(Vector2 point) const {
-    return point.x >= x && point.x <= x + width && point.y >= y && point.y <= y + height;
-  }
+  bool Contains(Vector2 point) const { return Reference().Contains(point); }
   /// In reference pixels, as scene data gives it.
-  Vector2 center() const { return {x + width / 2, y + height / 2}; }
+  Vector2 center() const { return Reference().center(); }
 
   /// This rectangle on the owning engine's current screen, in its pixels: what
   /// pointer events test and where a host draws the widget.
