@@ -83,6 +83,7 @@ protected:
     AI::PlayerController::isDead = false;
     AI::PlayerController::hpSlider = nullptr;
     engine = std::make_unique<gloam::Engine>(gloam::EngineOptions{});
+    engine->KeepAnimatorChanges(true);
     engine->LoadSceneFromText("controls.json", kScene);
     engine->Step(kFrame);
     controls = engine->Find("Input")->GetComponent<other::Controls>();

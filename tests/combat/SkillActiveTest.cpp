@@ -72,6 +72,7 @@ protected:
   void SetUp() override {
     other::EventManager::isAllBlock = false;
     engine = std::make_unique<gloam::Engine>(gloam::EngineOptions{});
+    engine->KeepAnimatorChanges(true);
   }
   void TearDown() override { engine.reset(); }
 

@@ -111,6 +111,7 @@ protected:
     gloam::EngineOptions engineOptions;
     engineOptions.seed = options.seed;
     engine = std::make_unique<gloam::Engine>(std::move(engineOptions));
+    engine->KeepAnimatorChanges(true);
     if (options.hands) {
       hands = &engine->CreateObject("Hands");
       hands->transform().SetPosition(kHandsAt);

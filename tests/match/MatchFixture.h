@@ -143,6 +143,7 @@ protected:
   void SetUp() override {
     ResetMatchStatics();
     engine = std::make_unique<gloam::Engine>(gloam::EngineOptions{});
+    engine->KeepAnimatorChanges(true);
   }
   void TearDown() override { engine.reset(); }
 

@@ -48,7 +48,9 @@ AnimatorParameter::AnimatorParameter(std::string_view name) {
 void Animator::Reflect(TypeBuilder<Animator>& t) { t.Field("defaultState", &Animator::defaultState); }
 
 void Animator::Record(Change::Kind kind, const Parameter& parameter, bool value) {
-  const std::uint64_t frame = gameObject().engine().frameCount();
+  const Engine& engine = gameObject().engine();
+  if (!engine.keepsAnimatorChanges()) return;
+  const std::uint64_t frame = engine.frameCount();
   const Recorded change{static_cast<std::uint32_t>(frame), parameter.id, static_cast<std::uint16_t>(frame >> 32),
                         kind, value};
   if (ring_.size() < kChangesKept) {

@@ -31,8 +31,10 @@ private:
 // An animation controller driven by named triggers and boolean parameters.
 // The headless engine keeps the state a renderer would read: which triggers
 // are set, the booleans, and the state the latest trigger led to (the default
-// state until then). Every change is also kept in a short record for tests
-// and front-ends.
+// state until then). While the engine keeps animator changes
+// (Engine::KeepAnimatorChanges, off by default, so that a frame tick of the
+// game does not pay for it), every change is also kept in a short record for
+// tests and front-ends.
 class Animator : public Component {
 public:
   struct Change {
@@ -61,7 +63,8 @@ public:
   // Back to the default state with no trigger set (booleans stay).
   void Rebind();
 
-  // The latest changes, oldest first (at most kChangesKept).
+  // The latest changes, oldest first (at most kChangesKept), made while the
+  // engine kept them.
   std::vector<Change> changes() const;
   void ClearChanges() {
     ring_.clear();

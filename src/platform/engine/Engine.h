@@ -173,6 +173,10 @@ public:
   /// The sounds the game starts and stops, as notices a host drains after each
   /// Step (see SoundNotices); silent until the host calls Sounds().Listen(true).
   SoundNotices& Sounds() { return sounds_; }
+  /// Animators keep a record of their latest changes (Animator::changes) only
+  /// while this is on: tests and tools turn it on, the game does not pay for it.
+  void KeepAnimatorChanges(bool keep) { keepAnimatorChanges_ = keep; }
+  bool keepsAnimatorChanges() const { return keepAnimatorChanges_; }
 
   // --- services ---
   PreferenceStore& Prefs() { return *prefs_; }
@@ -300,6 +304,7 @@ private:
   bool mainCameraDirty_ = true;
   float masterVolume_ = 1.0f;
   SoundNotices sounds_{*this};
+  bool keepAnimatorChanges_ = false;
 
   ObjectPool pool_;
   SpawnObserver spawnObserver_;

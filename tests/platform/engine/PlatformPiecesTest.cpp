@@ -24,6 +24,7 @@ struct PlatformPieces : ::testing::Test {
 };
 
 TEST_F(PlatformPieces, AnimatorKeepsTriggersBooleansStateAndARecord) {
+  engine.KeepAnimatorChanges(true);
   auto* anim = engine.CreateObject("Z").AddComponent<gloam::Animator>();
   anim->defaultState = "Run";
   EXPECT_EQ(anim->currentState(), "Run");
@@ -47,7 +48,27 @@ TEST_F(PlatformPieces, AnimatorKeepsTriggersBooleansStateAndARecord) {
   EXPECT_EQ(*kept.back().name, "Hit") << "newest last";
 }
 
+TEST_F(PlatformPieces, AnAnimatorRecordsChangesOnlyWhileTheEngineKeepsThem) {
+  static const gloam::AnimatorParameter attack{"Attack"};
+  auto* anim = engine.CreateObject("Z").AddComponent<gloam::Animator>();
+  anim->SetTrigger(attack);
+  anim->SetBool("HitCam", true);
+  EXPECT_EQ(anim->currentState(), "Attack") << "the state does not depend on the record";
+  EXPECT_TRUE(anim->GetBool("HitCam"));
+  EXPECT_TRUE(anim->changes().empty()) << "off by default";
+
+  engine.KeepAnimatorChanges(true);
+  anim->ResetTrigger(attack);
+  engine.KeepAnimatorChanges(false);
+  anim->SetTrigger("Run");
+  ASSERT_EQ(anim->changes().size(), 1u);
+  EXPECT_EQ(*anim->changes().front().name, "Attack");
+  EXPECT_EQ(anim->changes().front().kind, gloam::Animator::Change::Kind::ResetTrigger);
+  EXPECT_EQ(anim->currentState(), "Run");
+}
+
 TEST_F(PlatformPieces, AResolvedAnimatorParameterIsTheSameParameterAsItsName) {
+  engine.KeepAnimatorChanges(true);
   static const gloam::AnimatorParameter attack{"Attack"};
   static const gloam::AnimatorParameter camera{"HitCam"};
   EXPECT_EQ(gloam::AnimatorParameter("Attack").id(), attack.id()) << "one name, one id";
