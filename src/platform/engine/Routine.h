@@ -28,10 +28,16 @@ class Routine {
 public:
   struct promise_type {
     enum class Wait : std::uint8_t { None, Seconds, Frame };
+    // Cancelled: stopped while it runs; it ends where it next waits.
+    enum class Run : std::uint8_t { Idle, Running, Cancelled };
 
     // The wait the body stopped at; the scheduler reads the clock itself, so
     // a frame holds no more than this.
     Wait wait = Wait::None;
+    // The scheduler's marks, kept in the frame so that resuming a routine
+    // touches its frame and nothing else.
+    Run run = Run::Idle;
+    std::uint16_t queue = UINT16_MAX;  // which of the scheduler's queues holds its wait
     float seconds = 0;  // the length of a wait in game time
     std::exception_ptr exception;
 

@@ -76,36 +76,34 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine::Handle handle, std:
     slots_.emplace_back();
   }
   Slot& s = slots_[index];
-  const RoutineId id = IdOf(index, s.generation);
+  const std::uint32_t generation = s.generation;
   s.handle = handle;
   s.owner = &owner;
-  s.queue = kNotQueued;
-  s.running = false;
-  s.cancelled = false;
   s.prevOfOwner = kNone;
   s.nextOfOwner = owner.firstRoutine_;
   if (owner.firstRoutine_ != kNone) slots_[owner.firstRoutine_].prevOfOwner = index;
   owner.firstRoutine_ = index;
   ++owner.routineCount_;
-  Resume(index, frame, now);
-  return id;
+  Resume(handle, index, generation, frame, now);
+  return IdOf(index, generation);
 }
 
-void RoutineScheduler::MarkStale(const Slot& s) {
-  if (s.queue == kHeap)
+void RoutineScheduler::MarkStale(std::uint16_t queue) {
+  if (queue == kHeap)
     ++heapStale_;
-  else if (s.queue != kNotQueued)
-    ++queues_[s.queue].stale;
+  else if (queue != kNotQueued)
+    ++queues_[queue].stale;
 }
 
 void RoutineScheduler::Stop(Component& owner, RoutineId id) {
   for (std::uint32_t i = owner.firstRoutine_; i != kNone; i = slots_[i].nextOfOwner) {
     Slot& s = slots_[i];
     if (IdOf(i, s.generation) != id) continue;
-    if (s.running) {
-      s.cancelled = true;  // ends where it next waits
+    auto& promise = s.handle.promise();
+    if (promise.run != Run::Idle) {
+      promise.run = Run::Cancelled;  // ends where it next waits
     } else {
-      MarkStale(s);
+      MarkStale(promise.queue);
       Free(i);
     }
     return;
@@ -117,10 +115,11 @@ void RoutineScheduler::StopAll(Component& owner) {
   while (i != kNone) {
     Slot& s = slots_[i];
     const std::uint32_t next = s.nextOfOwner;
-    if (s.running) {
-      s.cancelled = true;
+    auto& promise = s.handle.promise();
+    if (promise.run != Run::Idle) {
+      promise.run = Run::Cancelled;
     } else {
-      MarkStale(s);
+      MarkStale(promise.queue);
       Free(i);
     }
     i = next;
@@ -139,7 +138,6 @@ void RoutineScheduler::Free(std::uint32_t index) {
   --owner.routineCount_;
   s.handle = {};
   s.owner = nullptr;
-  s.queue = kNotQueued;
   ++s.generation;  // its queued wait, if any, turns stale
   freeSlots_.push_back(index);
   handle.destroy();  // last: the frame's locals may run code of their own
@@ -147,20 +145,20 @@ void RoutineScheduler::Free(std::uint32_t index) {
 
 std::size_t RoutineScheduler::Pending() const {
   return static_cast<std::size_t>(
-      std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.handle && !s.cancelled; }));
+      std::count_if(slots_.begin(), slots_.end(),
+                    [](const Slot& s) { return s.handle && s.handle.promise().run != Run::Cancelled; }));
 }
 
 // --- resuming ------------------------------------------------------------------
 
-void RoutineScheduler::Resume(std::uint32_t index, std::uint64_t frame, double now) {
-  const Routine::Handle handle = slots_[index].handle;
-  slots_[index].running = true;
-  slots_[index].queue = kNotQueued;
-  handle.resume();
-  Slot& s = slots_[index];  // the body may have started more routines
-  s.running = false;
+void RoutineScheduler::Resume(Routine::Handle handle, std::uint32_t index, std::uint32_t generation,
+                              std::uint64_t frame, double now) {
   auto& promise = handle.promise();
+  promise.run = Run::Running;
+  promise.queue = kNotQueued;
+  handle.resume();
   if (promise.exception) {
+    const Slot& s = slots_[index];  // the body may have started more routines: looked up afresh
     try {
       std::rethrow_exception(promise.exception);
     } catch (const std::exception& e) {
@@ -170,12 +168,14 @@ void RoutineScheduler::Resume(std::uint32_t index, std::uint64_t frame, double n
       log_.Write(LogLevel::Error, fmt::format("unknown exception in a routine of {} on '{}'",
                                               s.owner->TypeName(), s.owner->gameObject().Path()));
     }
-    slots_[index].cancelled = true;
+    promise.run = Run::Cancelled;
   }
-  if (handle.done() || slots_[index].cancelled)
+  if (handle.done() || promise.run == Run::Cancelled) {
     Free(index);
-  else
-    Enqueue(index, frame, now);
+  } else {
+    promise.run = Run::Idle;
+    Enqueue(handle, index, generation, frame, now);
+  }
 }
 
 std::uint16_t RoutineScheduler::QueueFor(float seconds) {
@@ -192,14 +192,14 @@ std::uint16_t RoutineScheduler::QueueFor(float seconds) {
   return spare;
 }
 
-void RoutineScheduler::Enqueue(std::uint32_t index, std::uint64_t frame, double now) {
-  Slot& s = slots_[index];
-  const auto& p = s.handle.promise();
+void RoutineScheduler::Enqueue(Routine::Handle handle, std::uint32_t index, std::uint32_t generation,
+                               std::uint64_t frame, double now) {
+  auto& p = handle.promise();
   if (frame != seqFrame_) {
     seqFrame_ = frame;
     frameFirstSeq_ = nextSeq_;
   }
-  Waiting w{now, nextSeq_++, index, s.generation};
+  Waiting w{now, nextSeq_++, handle, index, generation};
   std::uint16_t queue;
   switch (p.wait) {
     case Routine::promise_type::Wait::Frame:
@@ -212,7 +212,7 @@ void RoutineScheduler::Enqueue(std::uint32_t index, std::uint64_t frame, double 
     default:
       return;  // suspended without a wait: it never resumes, as before
   }
-  s.queue = queue;
+  p.queue = queue;
   if (queue == kHeap) {
     heap_.push_back(w);
     std::push_heap(heap_.begin(), heap_.end(),
@@ -223,9 +223,10 @@ void RoutineScheduler::Enqueue(std::uint32_t index, std::uint64_t frame, double 
 }
 
 bool RoutineScheduler::FrontReady(Queue& q, std::uint64_t cutoff, double now, bool frameQueue) {
-  while (!q.waiting.empty() && !Live(q.waiting.front())) {
+  // Without stale marks every entry is live: the records need not be read.
+  while (q.stale && !q.waiting.empty() && !Live(q.waiting.front())) {
     q.waiting.pop_front();
-    if (q.stale) --q.stale;
+    --q.stale;
   }
   if (q.waiting.empty()) return false;
   const Waiting& w = q.waiting.front();
@@ -291,10 +292,10 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
     if (heapReady) heapReady = HeapReady(cutoff, now);
 
     if (heapReady && (!fromQueue || Earlier(heap_.front(), first))) {
-      const std::uint32_t slot = heap_.front().slot;
+      const Waiting w = heap_.front();
       std::pop_heap(heap_.begin(), heap_.end(), later);
       heap_.pop_back();
-      Resume(slot, frame, now);
+      Resume(w.handle, w.slot, w.generation, frame, now);
       continue;
     }
     if (!fromQueue) break;
@@ -308,9 +309,9 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
     Queue& q = queues_[index];
     do {
       PrefetchAhead(q.waiting);
-      const std::uint32_t slot = q.waiting.front().slot;
+      const Waiting w = q.waiting.front();
       q.waiting.pop_front();
-      Resume(slot, frame, now);
+      Resume(w.handle, w.slot, w.generation, frame, now);
     } while (FrontReady(q, cutoff, now, index == kFrameQueue) && (!haveSecond || Earlier(q.waiting.front(), second)));
   }
 
@@ -323,18 +324,11 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
 }
 
 void RoutineScheduler::PrefetchAhead(const Ring& waiting) const {
-  // A waiting routine's record and frame have left the cache since it waited:
-  // the record some steps ahead, and the frame of one whose record came in
-  // earlier. A stale mark's record is still in range; its handle may be
-  // another routine's or none, which a prefetch does not mind.
-  constexpr std::size_t kRecordAhead = 8;
-  constexpr std::size_t kFrameAhead = 4;
-  const std::size_t n = waiting.size();
-  if (kRecordAhead < n) __builtin_prefetch(&slots_[waiting.at(kRecordAhead).slot]);
-  if (kFrameAhead < n) {
-    const std::uint32_t slot = waiting.at(kFrameAhead).slot;
-    if (slot < slots_.size()) __builtin_prefetch(slots_[slot].handle.address(), 1);
-  }
+  // The frames of the run's next routines have left the cache since they
+  // waited: asked for a few steps ahead. A stale mark's frame may be gone,
+  // which a prefetch does not mind.
+  constexpr std::size_t kFrameAhead = 6;
+  if (kFrameAhead < waiting.size()) __builtin_prefetch(waiting.at(kFrameAhead).handle.address(), 1);
 }
 
 void RoutineScheduler::CompactStale() {

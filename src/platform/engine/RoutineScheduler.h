@@ -22,6 +22,10 @@ class EngineLog;
 // resume in the order their waits end, those ending together in the order the
 // waits began; a wait begun in a frame never ends in that frame. A stopped
 // routine leaves a stale mark in its queue, skipped when reached.
+//
+// A queued wait carries the routine's frame, and the frame carries where it
+// waits and whether it runs: resuming a routine reads its queue entry and its
+// frame, and its record (owner and links) only when it ends or is stopped.
 class RoutineScheduler {
 public:
   explicit RoutineScheduler(EngineLog& log) : log_(log) {}
@@ -48,19 +52,19 @@ private:
   static constexpr std::uint16_t kFrameQueue = 0;  // waits for the next frame
   static constexpr std::size_t kQueues = 24;       // the frame queue and lengths of wait
 
+  using Run = Routine::promise_type::Run;
+
   struct Slot {
     Routine::Handle handle;  // null: free
     Component* owner = nullptr;
     std::uint32_t generation = 1;  // with the slot's index, the routine's id
     std::uint32_t prevOfOwner = kNone;
     std::uint32_t nextOfOwner = kNone;
-    std::uint16_t queue = kNotQueued;
-    bool running = false;
-    bool cancelled = false;
   };
   struct Waiting {
     double wake;  // for the frame queue: the time the wait began (order only)
     std::uint64_t seq;  // below the frame's first one: begun in an earlier frame
+    Routine::Handle handle;  // valid while the mark is live
     std::uint32_t slot;
     std::uint32_t generation;
   };
@@ -102,13 +106,14 @@ private:
   static RoutineId IdOf(std::uint32_t slot, std::uint32_t generation) {
     return static_cast<RoutineId>(generation) << 32 | slot;
   }
-  void Resume(std::uint32_t slot, std::uint64_t frame, double now);
+  void Resume(Routine::Handle handle, std::uint32_t slot, std::uint32_t generation, std::uint64_t frame, double now);
   // Asks for the records and frames of a run's next routines while the current one resumes.
   void PrefetchAhead(const Ring& waiting) const;
-  void Enqueue(std::uint32_t slot, std::uint64_t frame, double now);
+  void Enqueue(Routine::Handle handle, std::uint32_t slot, std::uint32_t generation, std::uint64_t frame,
+               double now);
   std::uint16_t QueueFor(float seconds);
   void Free(std::uint32_t slot);
-  void MarkStale(const Slot& s);
+  void MarkStale(std::uint16_t queue);
   // Drops stale fronts; true when the front may resume now.
   bool FrontReady(Queue& q, std::uint64_t cutoff, double now, bool frameQueue);
   bool HeapReady(std::uint64_t cutoff, double now);
