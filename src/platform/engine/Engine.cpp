@@ -208,6 +208,10 @@ void Engine::RunUpdates() {
     // failure is logged and the loop resumes after the failing component.
     try {
       for (; i < count; ++i) {
+        // Components lie wherever they were made: the one some steps ahead
+        // is asked for while this one runs.
+        constexpr std::size_t kAhead = 8;
+        if (i + kAhead < count) __builtin_prefetch(updates_[i + kAhead]);
         Component* c = updates_[i];
         if (!c->live_ || !c->started_ || c->destroyed_) continue;
         c->Update();

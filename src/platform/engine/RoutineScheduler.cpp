@@ -325,10 +325,15 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
 
 void RoutineScheduler::PrefetchAhead(const Ring& waiting) const {
   // The frames of the run's next routines have left the cache since they
-  // waited: asked for a few steps ahead. A stale mark's frame may be gone,
-  // which a prefetch does not mind.
+  // waited: asked for a few steps ahead, with their records (read when a
+  // routine ends). A stale mark's frame may be gone, which a prefetch does
+  // not mind.
   constexpr std::size_t kFrameAhead = 6;
-  if (kFrameAhead < waiting.size()) __builtin_prefetch(waiting.at(kFrameAhead).handle.address(), 1);
+  if (kFrameAhead < waiting.size()) {
+    const Waiting& w = waiting.at(kFrameAhead);
+    __builtin_prefetch(w.handle.address(), 1);
+    __builtin_prefetch(&slots_[w.slot], 1);
+  }
 }
 
 void RoutineScheduler::CompactStale() {
