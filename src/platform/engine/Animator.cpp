@@ -74,49 +74,29 @@ std::vector<Animator::Change> Animator::changes() const {
   return ordered;
 }
 
-Animator::Parameter& Animator::Intern(Parameters& table, std::string_view name, bool value) {
-  if (Parameter* found = Find(table, name)) {
-    found->value = value;
-    return *found;
-  }
-  return Intern(table, AnimatorParameter(name), value);
-}
-
 Animator::Parameter& Animator::Intern(Parameters& table, const AnimatorParameter& parameter, bool value) {
-  if (Parameter* found = Find(table, parameter.id_)) {
+  if (Parameter* found = table.Find(parameter.id_)) {
     found->value = value;
     return *found;
   }
-  return table.Add(Parameter{parameter.id_, parameter.name_, value});
+  return table.Add(Parameter{parameter.id_, value});
 }
 
-void Animator::SetTrigger(std::string_view name) {
-  const Parameter& p = Intern(triggers_, name, true);
-  state_ = p.name;
-  Record(Change::Kind::SetTrigger, p, true);
-}
+// By name: resolved first (a name is looked up in the shared table, so these
+// are for calls outside frame ticks).
+void Animator::SetTrigger(std::string_view name) { SetTrigger(AnimatorParameter(name)); }
 
-void Animator::ResetTrigger(std::string_view name) {
-  Record(Change::Kind::ResetTrigger, Intern(triggers_, name, false), false);
-}
+void Animator::ResetTrigger(std::string_view name) { ResetTrigger(AnimatorParameter(name)); }
 
-bool Animator::IsTriggerSet(std::string_view name) const {
-  const Parameter* p = Find(triggers_, name);
-  return p && p->value;
-}
+bool Animator::IsTriggerSet(std::string_view name) const { return IsTriggerSet(AnimatorParameter(name)); }
 
-void Animator::SetBool(std::string_view name, bool value) {
-  Record(Change::Kind::SetBool, Intern(bools_, name, value), value);
-}
+void Animator::SetBool(std::string_view name, bool value) { SetBool(AnimatorParameter(name), value); }
 
-bool Animator::GetBool(std::string_view name) const {
-  const Parameter* p = Find(bools_, name);
-  return p && p->value;
-}
+bool Animator::GetBool(std::string_view name) const { return GetBool(AnimatorParameter(name)); }
 
 void Animator::SetTrigger(const AnimatorParameter& parameter) {
   const Parameter& p = Intern(triggers_, parameter, true);
-  state_ = p.name;
+  state_ = parameter.name_;
   Record(Change::Kind::SetTrigger, p, true);
 }
 
@@ -125,7 +105,7 @@ void Animator::ResetTrigger(const AnimatorParameter& parameter) {
 }
 
 bool Animator::IsTriggerSet(const AnimatorParameter& parameter) const {
-  const Parameter* p = Find(triggers_, parameter.id_);
+  const Parameter* p = triggers_.Find(parameter.id_);
   return p && p->value;
 }
 
@@ -134,7 +114,7 @@ void Animator::SetBool(const AnimatorParameter& parameter, bool value) {
 }
 
 bool Animator::GetBool(const AnimatorParameter& parameter) const {
-  const Parameter* p = Find(bools_, parameter.id_);
+  const Parameter* p = bools_.Find(parameter.id_);
   return p && p->value;
 }
 

@@ -36,6 +36,51 @@ private:
 // game does not pay for it), every change is also kept in a short record for
 // tests and front-ends.
 class Animator : public Component {
+  // A parameter as kept: its name is the interned one of its id.
+  struct Parameter {
+    std::uint32_t id;
+    bool value;
+  };
+  // A controller has a handful of parameters: kept inside the controller and
+  // scanned by id, a frame tick finds them where the controller already is.
+  class Parameters {
+  public:
+    Parameter* Find(std::uint32_t id) {
+      for (Parameter& p : first_) {
+        if (p.id == id) return &p;
+        if (p.id == kUnused) return nullptr;  // the inline ones fill up in order
+      }
+      for (Parameter& p : more_)
+        if (p.id == id) return &p;
+      return nullptr;
+    }
+    const Parameter* Find(std::uint32_t id) const { return const_cast<Parameters*>(this)->Find(id); }
+    Parameter& Add(const Parameter& p) {
+      for (Parameter& slot : first_)
+        if (slot.id == kUnused) return slot = p;
+      return more_.emplace_back(p);
+    }
+    template <class Fn>
+    void ForEach(Fn fn) {
+      for (Parameter& p : first_)
+        if (p.id != kUnused) fn(p);
+      for (Parameter& p : more_) fn(p);
+    }
+
+  private:
+    static constexpr std::uint32_t kUnused = UINT32_MAX;
+    static constexpr std::size_t kInline = 6;
+    std::array<Parameter, kInline> first_ = [] {
+      std::array<Parameter, kInline> unused{};
+      for (Parameter& p : unused) p.id = kUnused;
+      return unused;
+    }();
+    std::vector<Parameter> more_;
+  };
+  // First of the members, so that a frame tick's triggers lie next to the
+  // component's own fields.
+  Parameters triggers_;
+
 public:
   struct Change {
     std::uint64_t frame;
@@ -75,58 +120,9 @@ public:
   static void Reflect(TypeBuilder<Animator>& t);
 
 private:
-  struct Parameter {
-    std::uint32_t id;
-    const std::string* name;  // interned, so the change record may point at it
-    bool value;
-  };
-  // A controller has a handful of parameters: kept inside the controller and
-  // scanned by id, a frame tick finds them where the controller already is.
-  class Parameters {
-  public:
-    template <class Match>
-    Parameter* Find(Match match) {
-      for (std::size_t i = 0; i < count_ && i < kInline; ++i)
-        if (match(first_[i])) return &first_[i];
-      for (Parameter& p : more_)
-        if (match(p)) return &p;
-      return nullptr;
-    }
-    template <class Match>
-    const Parameter* Find(Match match) const {
-      return const_cast<Parameters*>(this)->Find(match);
-    }
-    Parameter& Add(const Parameter& p) {
-      if (count_ < kInline) return first_[count_++] = p;
-      ++count_;
-      return more_.emplace_back(p);
-    }
-    template <class Fn>
-    void ForEach(Fn fn) {
-      for (std::size_t i = 0; i < count_ && i < kInline; ++i) fn(first_[i]);
-      for (Parameter& p : more_) fn(p);
-    }
-
-  private:
-    static constexpr std::size_t kInline = 6;
-    std::array<Parameter, kInline> first_{};
-    std::size_t count_ = 0;
-    std::vector<Parameter> more_;
-  };
-
   void Record(Change::Kind kind, const Parameter& parameter, bool value);
-  template <class Table>  // Parameters, const or not
-  static auto* Find(Table& table, std::string_view name) {
-    return table.Find([name](const Parameter& p) { return *p.name == name; });
-  }
-  template <class Table>
-  static auto* Find(Table& table, std::uint32_t id) {
-    return table.Find([id](const Parameter& p) { return p.id == id; });
-  }
-  static Parameter& Intern(Parameters& table, std::string_view name, bool value);
   static Parameter& Intern(Parameters& table, const AnimatorParameter& parameter, bool value);
 
-  Parameters triggers_;
   Parameters bools_;
   const std::string* state_ = nullptr;  // null: the default state
   // A change as kept: half a Change, since every controller writes several a frame.
