@@ -80,9 +80,10 @@ BENCHMARK(BM_FightingFrame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMi
 // The same run as plain arrays: what each zombie and each hit costs when
 // nothing but the arithmetic and the stores are left. Per zombie and frame:
 // the attack test (distance to the hands), within reach the four trigger
-// writes, the drain and the health bar, a hit announced 0.2 s later; then the
-// straight-line walk. Per hit: the camera pulse (on, off a moment later) and
-// the blood overlay's three steps 0.3 s apart.
+// writes, the block, health and boss tests, the drain and the health bar, a
+// hit announced 0.2 s later and the groan switched off; the zombie's own test
+// for knocks; then the straight-line walk. Per hit: the camera pulse (on, off
+// a moment later) and the blood overlay's three steps 0.3 s apart.
 struct FlatFight {
   struct Due {
     double time;
@@ -105,9 +106,12 @@ struct FlatFight {
 
   std::vector<float> x, y, z, destX, destZ, facing;
   std::vector<std::uint8_t> triggers;  // four per zombie: Hit, Run, Dance, Attack
+  std::vector<std::uint8_t> knocks;    // per zombie: knocked right, left, down, all, or against a wall
+  std::vector<std::uint8_t> boss, groan;
   float handsX, handsY, handsZ;
   float speed = 4, stoppingDistance = 2;
   float hp = kHealthNeverGone, hpBar = 0;
+  bool blocked = false, allBlocked = false;
   bool hitCam = false, bloodShown = false;
   double time = 0;
   Queue hits, camera, blood;
@@ -124,6 +128,9 @@ struct FlatFight {
       facing.push_back(std::atan2(hands.x - p.x, hands.z - p.z));
     }
     triggers.assign(4 * static_cast<std::size_t>(count), 0);
+    knocks.assign(static_cast<std::size_t>(count), 0);
+    boss.assign(static_cast<std::size_t>(count), 0);
+    groan.assign(static_cast<std::size_t>(count), 1);
   }
 
   void Frame(float dt) {
@@ -136,10 +143,16 @@ struct FlatFight {
       triggers[4 * i + 1] = 0;
       triggers[4 * i + 2] = 0;
       triggers[4 * i + 3] = 1;
+      groan[i] = 0;
+      if (blocked || !(hp > 0) || boss[i]) continue;
       hp -= 0.5f * dt;
       hpBar = hp;
       hits.Push({time + 0.2, 0});
     }
+    // A knocked zombie flies off (none is, in this run).
+    if (!allBlocked)
+      for (std::size_t i = 0; i < n; ++i)
+        if (knocks[i]) x[i] += 1;
     while (camera.Ready(time) && camera.items[camera.head].step == 0) {
       camera.Pop();
       hitCam = false;
@@ -185,6 +198,8 @@ void BM_FlatFightingFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(fight.x.data());
     benchmark::DoNotOptimize(fight.hitCam);
     benchmark::DoNotOptimize(fight.bloodShown);
+    benchmark::DoNotOptimize(fight.triggers.data());
+    benchmark::DoNotOptimize(fight.groan.data());
     frames += kFrames;
   }
   state.counters["frame"] = benchmark::Counter(static_cast<double>(frames),
