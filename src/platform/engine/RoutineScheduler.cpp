@@ -151,33 +151,6 @@ std::size_t RoutineScheduler::Pending() const {
 
 // --- resuming ------------------------------------------------------------------
 
-void RoutineScheduler::Resume(Routine::Handle handle, std::uint32_t index, std::uint32_t generation,
-                              std::uint64_t frame, double now) {
-  auto& promise = handle.promise();
-  promise.run = Run::Running;
-  promise.queue = kNotQueued;
-  handle.resume();
-  if (promise.exception) {
-    const Slot& s = slots_[index];  // the body may have started more routines: looked up afresh
-    try {
-      std::rethrow_exception(promise.exception);
-    } catch (const std::exception& e) {
-      log_.Write(LogLevel::Error, fmt::format("exception in a routine of {} on '{}': {}", s.owner->TypeName(),
-                                              s.owner->gameObject().Path(), e.what()));
-    } catch (...) {
-      log_.Write(LogLevel::Error, fmt::format("unknown exception in a routine of {} on '{}'",
-                                              s.owner->TypeName(), s.owner->gameObject().Path()));
-    }
-    promise.run = Run::Cancelled;
-  }
-  if (handle.done() || promise.run == Run::Cancelled) {
-    Free(index);
-  } else {
-    promise.run = Run::Idle;
-    Enqueue(handle, index, generation, frame, now);
-  }
-}
-
 std::uint16_t RoutineScheduler::QueueFor(float seconds) {
   const auto bits = std::bit_cast<std::uint32_t>(seconds);
   std::uint16_t spare = kNotQueued;
@@ -192,7 +165,8 @@ std::uint16_t RoutineScheduler::QueueFor(float seconds) {
   return spare;
 }
 
-void RoutineScheduler::Enqueue(Routine::Handle handle, std::uint32_t index, std::uint32_t generation,
+// Inlined into the resume loop: it runs after almost every resume.
+[[gnu::always_inline]] inline void RoutineScheduler::Enqueue(Routine::Handle handle, std::uint32_t index, std::uint32_t generation,
                                std::uint64_t frame, double now) {
   auto& p = handle.promise();
   if (frame != seqFrame_) {
@@ -219,6 +193,33 @@ void RoutineScheduler::Enqueue(Routine::Handle handle, std::uint32_t index, std:
                    [](const Waiting& a, const Waiting& b) { return Later(a.wake, a.seq, b.wake, b.seq); });
   } else {
     queues_[queue].waiting.push_back(w);
+  }
+}
+
+[[gnu::always_inline]] inline void RoutineScheduler::Resume(Routine::Handle handle, std::uint32_t index, std::uint32_t generation,
+                              std::uint64_t frame, double now) {
+  auto& promise = handle.promise();
+  promise.run = Run::Running;
+  promise.queue = kNotQueued;
+  handle.resume();
+  if (promise.exception) {
+    const Slot& s = slots_[index];  // the body may have started more routines: looked up afresh
+    try {
+      std::rethrow_exception(promise.exception);
+    } catch (const std::exception& e) {
+      log_.Write(LogLevel::Error, fmt::format("exception in a routine of {} on '{}': {}", s.owner->TypeName(),
+                                              s.owner->gameObject().Path(), e.what()));
+    } catch (...) {
+      log_.Write(LogLevel::Error, fmt::format("unknown exception in a routine of {} on '{}'",
+                                              s.owner->TypeName(), s.owner->gameObject().Path()));
+    }
+    promise.run = Run::Cancelled;
+  }
+  if (handle.done() || promise.run == Run::Cancelled) {
+    Free(index);
+  } else {
+    promise.run = Run::Idle;
+    Enqueue(handle, index, generation, frame, now);
   }
 }
 
