@@ -47,10 +47,13 @@ AnimatorParameter::AnimatorParameter(std::string_view name) {
 
 void Animator::Reflect(TypeBuilder<Animator>& t) { t.Field("defaultState", &Animator::defaultState); }
 
-void Animator::Record(Change::Kind kind, const Parameter& parameter, bool value) {
+// Inlined into each change: without a record kept, a change costs the test.
+[[gnu::always_inline]] inline void Animator::Record(Change::Kind kind, const Parameter& parameter, bool value) {
   const Engine& engine = gameObject().engine();
-  if (!engine.keepsAnimatorChanges()) return;
-  const std::uint64_t frame = engine.frameCount();
+  if (engine.keepsAnimatorChanges()) Keep(engine.frameCount(), kind, parameter, value);
+}
+
+void Animator::Keep(std::uint64_t frame, Change::Kind kind, const Parameter& parameter, bool value) {
   const Recorded change{static_cast<std::uint32_t>(frame), parameter.id, static_cast<std::uint16_t>(frame >> 32),
                         kind, value};
   if (ring_.size() < kChangesKept) {

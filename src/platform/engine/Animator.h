@@ -121,6 +121,7 @@ public:
 
 private:
   void Record(Change::Kind kind, const Parameter& parameter, bool value);
+  void Keep(std::uint64_t frame, Change::Kind kind, const Parameter& parameter, bool value);
   static Parameter& Intern(Parameters& table, const AnimatorParameter& parameter, bool value);
 
   Parameters bools_;
