@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "desktop/CanvasDrawer.h"
-#include "desktop/WorldDrawer.h"
-#include "platform/engine/DrawView.h"
-#include "platform/engine/Engine.h"
+#include "CanvasDrawer.h"
+#include "WorldDrawer.h"
+#include <gloamrest/engine/media/DrawView.h>
+#include <gloamrest/engine/core/Engine.h>
 
 namespace {
 

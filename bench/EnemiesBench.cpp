@@ -5,15 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "enemies/ZombieAttack.h"
-#include "enemies/ZombieUsual.h"
-#include "match/EventManager.h"
-#include "match/LevelManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/NavMeshAgent.h"
-#include "platform/engine/Renderer.h"
+#include <gloamrest/enemies/ZombieAttack.h>
+#include <gloamrest/enemies/ZombieUsual.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/PlayerController.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/world/NavMeshAgent.h>
+#include <gloamrest/engine/media/Renderer.h>
 
 namespace {
 

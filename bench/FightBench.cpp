@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "match/PlayerController.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Scene.h"
+#include <gloamrest/match/PlayerController.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Scene.h>
 
 namespace {
 

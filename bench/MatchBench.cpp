@@ -1,10 +1,10 @@
 // A whole headless match with the autoplayer: how many frames a wall second runs.
 #include <benchmark/benchmark.h>
 
-#include "autoplay/AutoPlayer.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/autoplay/AutoPlayer.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/media/AudioSource.h>
+#include <gloamrest/engine/core/Engine.h>
 
 namespace {
 

@@ -5,9 +5,8 @@ install(TARGETS gloamrest_core gloamrest
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY src/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gloamrest
-  FILES_MATCHING PATTERN "*.h"
-  PATTERN "app" EXCLUDE)
+# Only the public headers: what a host or a component author may use.
+install(DIRECTORY include/gloamrest DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT gloamrestTargets
   NAMESPACE gloamrest::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/gloamrest)

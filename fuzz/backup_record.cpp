@@ -3,8 +3,8 @@
 // values or nothing at all.
 #include "FuzzSupport.h"
 #include "ScratchFile.h"
-#include "economy/iCloud.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/economy/iCloud.h>
+#include <gloamrest/engine/device/Prefs.h>
 
 namespace {
 

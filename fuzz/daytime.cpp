@@ -2,7 +2,7 @@
 // answer without "yy-MM-dd HH:mm:ss" at its eighth character gives nothing and
 // a reason.
 #include "FuzzSupport.h"
-#include "roulettes/NetworkTimeFetch.h"
+#include <gloamrest/roulettes/NetworkTimeFetch.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   gloamfuzz::ReplyNetwork network(gloamfuzz::Text(data, size));

@@ -9,8 +9,8 @@
 #include "app/Command.h"
 #include "app/CommandOutput.h"
 #include "app/MenuSession.h"
-#include "economy/UserData.h"
-#include "economy/iCloud.h"
+#include <gloamrest/economy/UserData.h>
+#include <gloamrest/economy/iCloud.h>
 
 namespace gloamrest::app {
 namespace {

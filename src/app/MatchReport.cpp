@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "combat/Controls.h"
-#include "economy/Coins.h"
-#include "enemies/Zombie.h"
-#include "enemies/ZombieAttack.h"
-#include "match/EventManager.h"
-#include "match/PlayerController.h"
+#include <gloamrest/combat/Controls.h>
+#include <gloamrest/economy/Coins.h>
+#include <gloamrest/enemies/Zombie.h>
+#include <gloamrest/enemies/ZombieAttack.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace gloamrest::app {
 namespace {

@@ -8,12 +8,12 @@
 #include "app/Command.h"
 #include "app/MenuSession.h"
 #include "app/Replay.h"
-#include "autoplay/AutoPlayer.h"
-#include "autoplay/MenuRoute.h"
-#include "economy/Coins.h"
-#include "match/LevelManager.h"
-#include "match/Score.h"
-#include "platform/engine/AudioSource.h"
+#include <gloamrest/autoplay/AutoPlayer.h>
+#include <gloamrest/autoplay/MenuRoute.h>
+#include <gloamrest/economy/Coins.h>
+#include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/Score.h>
+#include <gloamrest/engine/media/AudioSource.h>
 #include "platform/services/MemoryPreferenceStore.h"
 
 namespace gloamrest::app {

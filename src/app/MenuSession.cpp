@@ -1,7 +1,7 @@
 #include "app/MenuSession.h"
 
 #include "app/Command.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/engine/ui/Text.h>
 
 namespace gloamrest::app {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/AppContext.h"
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
 
 namespace gloamrest::app {
 

@@ -6,8 +6,8 @@
 
 #include "app/InputLog.h"
 #include "app/MatchRun.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Settings.h"
+#include <gloamrest/services/PreferenceStore.h>
+#include <gloamrest/services/Settings.h>
 
 namespace gloamrest::app {
 

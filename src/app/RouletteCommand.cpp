@@ -11,15 +11,15 @@
 
 #include "app/Command.h"
 #include "app/MenuSession.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "platform/services/SandboxAds.h"
-#include "roulettes/Roulette.h"
-#include "roulettes/RouletteArrow.h"
-#include "roulettes/RouletteManager.h"
-#include "roulettes/RouletteRoulette.h"
-#include "roulettes/StoredDateTime.h"
+#include <gloamrest/roulettes/Roulette.h>
+#include <gloamrest/roulettes/RouletteArrow.h>
+#include <gloamrest/roulettes/RouletteManager.h>
+#include <gloamrest/roulettes/RouletteRoulette.h>
+#include <gloamrest/roulettes/StoredDateTime.h>
 
 namespace gloamrest::app {
 namespace {

@@ -14,14 +14,14 @@
 #include "app/Command.h"
 #include "app/CommandOutput.h"
 #include "app/MenuSession.h"
-#include "economy/StoredKeys.h"
-#include "menus/SettingsPanel.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/ui/Dropdown.h"
-#include "platform/engine/ui/InputField.h"
-#include "platform/engine/ui/Slider.h"
-#include "platform/engine/ui/Text.h"
-#include "platform/engine/ui/Toggle.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/menus/SettingsPanel.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/ui/Dropdown.h>
+#include <gloamrest/engine/ui/InputField.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/ui/Toggle.h>
 
 namespace gloamrest::app {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/CommandOutput.h"
 #include "app/EnergyCommand.h"
 #include "app/MenuSession.h"
-#include "economy/Purchaser.h"
+#include <gloamrest/economy/Purchaser.h>
 
 namespace gloamrest::app {
 namespace {

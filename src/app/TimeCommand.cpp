@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Command.h"
-#include "platform/NetworkTransport.h"
-#include "platform/engine/Engine.h"
-#include "roulettes/NetworkTimeFetch.h"
+#include <gloamrest/services/NetworkTransport.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/roulettes/NetworkTimeFetch.h>
 
 namespace gloamrest::app {
 namespace {

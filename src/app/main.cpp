@@ -21,9 +21,9 @@
 #include "app/ShopCommand.h"
 #include "app/StudyCommand.h"
 #include "app/TimeCommand.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Settings.h"
-#include "platform/engine/Engine.h"
+#include <gloamrest/services/PreferenceStore.h>
+#include <gloamrest/services/Settings.h>
+#include <gloamrest/engine/core/Engine.h>
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "autoplay/AutoPlayer.h"
+#include <gloamrest/autoplay/AutoPlayer.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
 
-#include "enemies/Zombie.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Rect.h"
-#include "platform/engine/ui/Slider.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/enemies/Zombie.h>
+#include <gloamrest/engine/world/Camera.h>
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/engine/ui/Rect.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/engine/ui/Text.h>
 
 namespace gloamrest::autoplay {
 namespace {

@@ -1,21 +1,21 @@
-#include "desktop/CanvasDrawer.h"
+#include "CanvasDrawer.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string_view>
 
-#include "desktop/Paint2D.h"
-#include "platform/engine/Assets.h"
-#include "platform/engine/ClipPlayer.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/Dropdown.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/InputField.h"
-#include "platform/engine/ui/Slider.h"
-#include "platform/engine/ui/Text.h"
-#include "platform/engine/ui/Toggle.h"
+#include "Paint2D.h"
+#include <gloamrest/engine/media/Assets.h>
+#include <gloamrest/engine/media/ClipPlayer.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Button.h>
+#include <gloamrest/engine/ui/Dropdown.h>
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/engine/ui/InputField.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/ui/Toggle.h>
 
 namespace gloamrest::desktop {
 namespace {

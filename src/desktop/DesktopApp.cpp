@@ -1,4 +1,4 @@
-#include "desktop/DesktopApp.h"
+#include "DesktopApp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +8,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "autoplay/AutoPlayer.h"
-#include "autoplay/MenuRoute.h"
-#include "platform/engine/Log.h"
+#include <gloamrest/autoplay/AutoPlayer.h>
+#include <gloamrest/autoplay/MenuRoute.h>
+#include <gloamrest/engine/core/Log.h>
 
 namespace gloamrest::desktop {
 namespace {

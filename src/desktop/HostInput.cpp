@@ -1,12 +1,12 @@
-#include "desktop/HostInput.h"
+#include "HostInput.h"
 
 #include <cmath>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Dropdown.h"
-#include "platform/engine/ui/InputField.h"
-#include "platform/engine/ui/Rect.h"
-#include "platform/engine/ui/Slider.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Dropdown.h>
+#include <gloamrest/engine/ui/InputField.h>
+#include <gloamrest/engine/ui/Rect.h>
+#include <gloamrest/engine/ui/Slider.h>
 
 namespace gloamrest::desktop {
 namespace {

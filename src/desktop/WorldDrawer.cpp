@@ -1,13 +1,13 @@
-#include "desktop/WorldDrawer.h"
+#include "WorldDrawer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "desktop/Paint2D.h"
-#include "platform/engine/Assets.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ParticleSystem.h"
+#include "Paint2D.h"
+#include <gloamrest/engine/media/Assets.h>
+#include <gloamrest/engine/world/Camera.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/ParticleSystem.h>
 
 namespace gloamrest::desktop {
 namespace {

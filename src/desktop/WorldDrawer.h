@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/DrawList.h"
-#include "platform/engine/DrawView.h"
-#include "platform/engine/Math.h"
+#include "DrawList.h"
+#include <gloamrest/engine/media/DrawView.h>
+#include <gloamrest/engine/core/Math.h>
 
 namespace gloam {
 class Camera;

@@ -1,4 +1,4 @@
-#include "economy/Purchaser.h"
+#include <gloamrest/economy/Purchaser.h>
 
 #include <array>
 #include <exception>
@@ -7,17 +7,17 @@
 
 #include <fmt/format.h>
 
-#include "economy/CoinCap.h"
-#include "economy/Currency.h"
-#include "economy/EnergyRecord.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/ThreadStatics.h"
-#include "platform/engine/scenedata/Registration.h"
-#include "roulettes/Roulette.h"
+#include <gloamrest/economy/CoinCap.h>
+#include <gloamrest/economy/Currency.h>
+#include <gloamrest/economy/EnergyRecord.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include "platform/engine/core/ThreadStatics.h"
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/roulettes/Roulette.h>
 
 namespace other {
 

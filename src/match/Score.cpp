@@ -1,14 +1,14 @@
-#include "match/Score.h"
+#include <gloamrest/match/Score.h>
 
 #include <cstdio>
 #include <limits>
 #include <string>
 
-#include "economy/Coins.h"
-#include "economy/StoredKeys.h"
-#include "match/EventManager.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/Coins.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace GUIScripts {
 

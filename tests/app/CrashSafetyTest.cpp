@@ -19,9 +19,9 @@
 #include <fmt/format.h>
 
 #include "app/ChildProcess.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
 #include "platform/services/LocalPeers.h"
 #include "platform/services/TempDir.h"
 

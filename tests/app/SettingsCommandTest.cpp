@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CliFixture.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 
 using ::testing::HasSubstr;
 

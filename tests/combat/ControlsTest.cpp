@@ -6,18 +6,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "combat/Controls.h"
+#include <gloamrest/combat/Controls.h>
 #include "combat/HubEar.h"
-#include "enemies/Zombie.h"
-#include "match/EventManager.h"
-#include "match/LevelManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/ClipPlayer.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ObjectPool.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/enemies/Zombie.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/PlayerController.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/world/Camera.h>
+#include <gloamrest/engine/media/ClipPlayer.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/ui/Text.h>
 
 using combattest::HubEar;
 using ::testing::HasSubstr;

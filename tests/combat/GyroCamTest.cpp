@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "combat/GyroCam.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Input.h"
+#include <gloamrest/combat/GyroCam.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Input.h>
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <gtest/gtest.h>
 
 #include "combat/HubEar.h"
-#include "combat/SkillActive.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "match/EventManager.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/ClipPlayer.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Rect.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/combat/SkillActive.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/media/ClipPlayer.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/engine/ui/Rect.h>
+#include <gloamrest/engine/ui/Text.h>
 
 using combattest::HubEar;
 using ::testing::HasSubstr;

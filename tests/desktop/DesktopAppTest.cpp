@@ -11,11 +11,11 @@
 #include <SDL_image.h>
 
 #include "desktop/DesktopFixture.h"
-#include "enemies/Zombie.h"
-#include "match/EventManager.h"
-#include "platform/engine/Physics.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/enemies/Zombie.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/engine/world/Physics.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/ui/Text.h>
 
 namespace gloamrest::desktop::testing {
 namespace {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "desktop/DesktopApp.h"
-#include "desktop/WorldDrawer.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/ui/Rect.h"
+#include "DesktopApp.h"
+#include "WorldDrawer.h"
+#include <gloamrest/engine/world/Camera.h>
+#include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/ui/Rect.h>
 
 namespace gloamrest::desktop::testing {
 

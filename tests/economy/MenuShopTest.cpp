@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "economy/Purchaser.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
+#include <gloamrest/economy/Purchaser.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
 #include "economy/StoredStock.h"
-#include "economy/iCloud.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Text.h"
-#include "roulettes/Roulette.h"
+#include <gloamrest/economy/iCloud.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/roulettes/Roulette.h>
 
 using ::testing::Contains;
 using ::testing::IsEmpty;

@@ -1,4 +1,4 @@
-#include "economy/Purchaser.h"
+#include <gloamrest/economy/Purchaser.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "economy/Currency.h"
+#include <gloamrest/economy/Currency.h>
 #include "economy/FailingPrefs.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
 #include "economy/StoredStock.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "platform/services/SandboxStore.h"
-#include "roulettes/Roulette.h"
+#include <gloamrest/roulettes/Roulette.h>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

@@ -1,4 +1,4 @@
-#include "economy/SecurePrefs.h"
+#include <gloamrest/economy/SecurePrefs.h>
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "economy/vectors/SecurePrefsVectors.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 
 namespace {
 

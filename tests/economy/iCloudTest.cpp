@@ -1,4 +1,4 @@
-#include "economy/iCloud.h"
+#include <gloamrest/economy/iCloud.h>
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "economy/SecurePrefs.h"
+#include <gloamrest/economy/SecurePrefs.h>
 #include "economy/FailingPrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "platform/services/MemorySecureStore.h"
 #include "platform/services/TempDir.h"
 

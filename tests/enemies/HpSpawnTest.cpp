@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "enemies/HpItem.h"
-#include "enemies/HpSpawn.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Template.h"
+#include <gloamrest/enemies/HpItem.h>
+#include <gloamrest/enemies/HpSpawn.h>
+#include <gloamrest/match/PlayerController.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Template.h>
 
 namespace {
 

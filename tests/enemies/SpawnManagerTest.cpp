@@ -1,4 +1,4 @@
-#include "enemies/SpawnManager.h"
+#include <gloamrest/enemies/SpawnManager.h>
 
 #include <cmath>
 #include <map>
@@ -8,9 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "enemies/SpawnManagerAroundWalls.h"
+#include <gloamrest/enemies/SpawnManagerAroundWalls.h>
 #include "enemies/SpawnerFixture.h"
-#include "platform/engine/scenedata/Reflection.h"
+#include <gloamrest/engine/scenedata/Reflection.h>
 
 using ::testing::Each;
 using ::testing::HasSubstr;

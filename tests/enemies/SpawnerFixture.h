@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "enemies/ArenaFixture.h"
-#include "enemies/SpawnManager.h"
-#include "enemies/SpawnManagerAroundWalls.h"
+#include <gloamrest/enemies/SpawnManager.h>
+#include <gloamrest/enemies/SpawnManagerAroundWalls.h>
 
 namespace enemiestest {
 

@@ -1,4 +1,4 @@
-#include "enemies/Spawning.h"
+#include <gloamrest/enemies/Spawning.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "enemies/ZombieAttack.h"
+#include <gloamrest/enemies/ZombieAttack.h>
 
 #include <string>
 #include <vector>
@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "enemies/ArenaFixture.h"
-#include "enemies/ZombieBoss.h"
-#include "enemies/ZombieUsual.h"
-#include "platform/engine/ui/Slider.h"
+#include <gloamrest/enemies/ZombieBoss.h>
+#include <gloamrest/enemies/ZombieUsual.h>
+#include <gloamrest/engine/ui/Slider.h>
 
 using AI::PlayerController;
 using enemiestest::Arena;

@@ -1,4 +1,4 @@
-#include "enemies/ZombieTelekinesisSpawn.h"
+#include <gloamrest/enemies/ZombieTelekinesisSpawn.h>
 
 #include <cmath>
 #include <set>
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/SpawnerFixture.h"
-#include "enemies/ZombieUsual.h"
+#include <gloamrest/enemies/ZombieUsual.h>
 
 using enemiestest::SpawnerTest;
 using other::EventManager;

@@ -1,4 +1,4 @@
-#include "enemies/Zombie.h"
+#include <gloamrest/enemies/Zombie.h>
 
 #include <random>
 #include <string>
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/ArenaFixture.h"
-#include "enemies/ZombieUsual.h"
+#include <gloamrest/enemies/ZombieUsual.h>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

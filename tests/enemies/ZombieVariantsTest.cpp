@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "enemies/ArenaFixture.h"
-#include "enemies/ZombieBoss.h"
-#include "enemies/ZombieJump.h"
-#include "enemies/ZombieUsual.h"
+#include <gloamrest/enemies/ZombieBoss.h>
+#include <gloamrest/enemies/ZombieJump.h>
+#include <gloamrest/enemies/ZombieUsual.h>
 
 using AI::ZombieJump;
 using enemiestest::Arena;

@@ -1,4 +1,4 @@
-#include "match/EventManager.h"
+#include <gloamrest/match/EventManager.h>
 
 #include <optional>
 #include <string>
@@ -6,12 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
 #include "match/MatchFixture.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/Renderer.h"
+#include <gloamrest/engine/media/AudioSource.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/media/Renderer.h>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "enemies/Zombie.h"
-#include "match/EventManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Time.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/enemies/Zombie.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/PlayerController.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Time.h>
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "economy/Coins.h"
-#include "economy/StoredKeys.h"
-#include "match/EventManager.h"
-#include "match/PlayerController.h"
-#include "match/Score.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/economy/Coins.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/PlayerController.h>
+#include <gloamrest/match/Score.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/ui/Text.h>
 
 namespace GUIScripts {
 // Sets the private counters a test cannot reach by play in reasonable time.

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "menus/fps.h"
-#include "menus/fps2.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/menus/fps.h>
+#include <gloamrest/menus/fps2.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Text.h>
 
 using ::testing::HasSubstr;
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/engine/ui/Text.h>
 #include "platform/services/RecordingBrowser.h"
 
 namespace menutest {

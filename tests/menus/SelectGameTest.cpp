@@ -1,14 +1,14 @@
-#include "menus/SelectGame.h"
+#include <gloamrest/menus/SelectGame.h>
 
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "economy/StoredKeys.h"
-#include "match/LevelManager.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/match/LevelManager.h>
 #include "menus/MenuFixture.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/engine/device/Prefs.h>
 #include "platform/services/TempDir.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "economy/StoredKeys.h"
-#include "match/LevelManager.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/match/LevelManager.h>
 #include "menus/SettingsPanelFixture.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/engine/device/Application.h>
+#include <gloamrest/engine/media/AudioSource.h>
+#include <gloamrest/engine/device/Prefs.h>
 
 namespace {
 

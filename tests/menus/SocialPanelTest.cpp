@@ -1,13 +1,13 @@
-#include "menus/SocialPanel.h"
+#include <gloamrest/menus/SocialPanel.h>
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "economy/StoredKeys.h"
+#include <gloamrest/economy/StoredKeys.h>
 #include "menus/MenuFixture.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/engine/device/Application.h>
+#include <gloamrest/engine/device/Prefs.h>
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The slot roulette's button against an NTP peer on 127.0.0.1 and the sandbox ads.
-#include "roulettes/RouletteManager.h"
+#include <gloamrest/roulettes/RouletteManager.h>
 
 #include <atomic>
 #include <cstring>
@@ -7,16 +7,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ads/AdmobRewarded.h"
-#include "economy/StoredKeys.h"
+#include <gloamrest/ads/AdmobRewarded.h>
+#include <gloamrest/economy/StoredKeys.h>
 #include "platform/MockNetworkTransport.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/ui/Text.h>
 #include "platform/services/LocalPeers.h"
 #include "platform/services/SandboxAds.h"
-#include "roulettes/Roulette.h"
-#include "roulettes/TimeRoulette.h"
+#include <gloamrest/roulettes/Roulette.h>
+#include <gloamrest/roulettes/TimeRoulette.h>
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Collider2D.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Physics2D.h"
-#include "roulettes/EndPoint.h"
-#include "roulettes/Item.h"
-#include "roulettes/Roulette.h"
-#include "roulettes/StartPoint.h"
+#include <gloamrest/engine/world/Collider2D.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/world/Physics2D.h>
+#include <gloamrest/roulettes/EndPoint.h>
+#include <gloamrest/roulettes/Item.h>
+#include <gloamrest/roulettes/Roulette.h>
+#include <gloamrest/roulettes/StartPoint.h>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

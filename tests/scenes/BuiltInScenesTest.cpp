@@ -9,20 +9,20 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "combat/Particles.h"
-#include "match/EventManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/ParticleSystem.h"
+#include <gloamrest/combat/Particles.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Input.h>
+#include <gloamrest/engine/media/ParticleSystem.h>
 #include "platform/engine/scenedata/EmbeddedScenes.h"
-#include "platform/engine/scenedata/Reflection.h"
-#include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/Dropdown.h"
-#include "platform/engine/ui/InputField.h"
-#include "platform/engine/ui/Rect.h"
-#include "platform/engine/ui/Slider.h"
-#include "platform/engine/ui/Toggle.h"
-#include "roulettes/Roulette.h"
+#include <gloamrest/engine/scenedata/Reflection.h>
+#include <gloamrest/engine/ui/Button.h>
+#include <gloamrest/engine/ui/Dropdown.h>
+#include <gloamrest/engine/ui/InputField.h>
+#include <gloamrest/engine/ui/Rect.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/engine/ui/Toggle.h>
+#include <gloamrest/roulettes/Roulette.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "desktop/audio/DesktopAudio.h"
+#include "audio/DesktopAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "desktop/audio/Synth.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/SoundNotices.h"
+#include "audio/Synth.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/SoundNotices.h>
 
 namespace gloamrest::desktop {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/PreferenceStore.h"  // StoreError
+#include <gloamrest/services/PreferenceStore.h>  // StoreError
 
 namespace gloam {
 

@@ -1,4 +1,4 @@
-#include "desktop/audio/DesktopAudio.h"
+#include "audio/DesktopAudio.h"
 
 #include <chrono>
 #include <cmath>
@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "ErrorMessage.h"
 #include "TempDir.h"
-#include "platform/PreferenceStore.h"
+#include <gloamrest/services/PreferenceStore.h>
 
 namespace gloam {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "ErrorMessage.h"
 #include "TempDir.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 
 namespace gloam {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
 
 namespace gloam {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "platform/Browser.h"
+#include <gloamrest/services/Browser.h>
 #include "platform/services/SettingsFile.h"
 
 namespace gloam {

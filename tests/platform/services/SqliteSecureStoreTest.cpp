@@ -12,7 +12,7 @@
 #include "ErrorMessage.h"
 #include "RawDb.h"
 #include "TempDir.h"
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
 #include "platform/services/MemorySecureStore.h"
 
 namespace gloam {

@@ -1,9 +1,9 @@
-#include "platform/engine/scenedata/Reflection.h"
+#include <gloamrest/engine/scenedata/Reflection.h>
 
 #include <algorithm>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/scenedata/FieldCodec.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/scenedata/FieldCodec.h>
 #include "platform/engine/scenedata/SceneJson.h"
 
 namespace gloam {

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/scenedata/FieldCodec.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/scenedata/FieldCodec.h>
 #include "platform/engine/scenedata/SceneJson.h"
 
 namespace gloam::scenedata {

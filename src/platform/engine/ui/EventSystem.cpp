@@ -1,12 +1,12 @@
-#include "platform/engine/ui/EventSystem.h"
+#include <gloamrest/engine/ui/EventSystem.h>
 
 #include <algorithm>
 #include <functional>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/scenedata/Registration.h"
-#include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/Rect.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/ui/Button.h>
+#include <gloamrest/engine/ui/Rect.h>
 
 namespace gloam::ui {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/engine/ui/Rect.h"
+#include <gloamrest/engine/ui/Rect.h>
 
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
 
 namespace gloam::ui {
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include <gloamrest/engine/core/Component.h>
+#include <gloamrest/engine/core/Routine.h>
+#include <gloamrest/engine/core/SceneManager.h>
+#include <gloamrest/engine/scenedata/Reflection.h>
+
+namespace GUIScripts {
+
+// The menu's mode and level buttons: a mode button stores the mode the next
+// match plays, a level button loads that level's scene in the background.
+class SelectGame : public gloam::Component {
+public:
+  // Build indices of the level scenes.
+  static constexpr int kForest = 1;
+  static constexpr int kWinter = 2;
+  static constexpr int kSea = 3;
+
+  void selectClassic();
+  void selectBosses();
+  void selectForest();
+  void selectWinter();
+  void selectSea();
+
+  // True while a level press is loading its scene.
+  bool Loading() const { return async && !async->isDone(); }
+
+  static void Reflect(gloam::TypeBuilder<SelectGame>& t);
+
+private:
+  void StartLoad(gloam::Routine (SelectGame::*routine)());
+  gloam::Routine LoadForest();
+  gloam::Routine LoadWinter();
+  gloam::Routine LoadSea();
+  gloam::Routine LoadLevel(int buildIndex);
+
+  std::shared_ptr<gloam::AsyncOperation> async;
+};
+
+}  // namespace GUIScripts

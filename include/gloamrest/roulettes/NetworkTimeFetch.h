@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <gloamrest/services/NetworkTransport.h>
+#include <gloamrest/services/Settings.h>
+#include <gloamrest/roulettes/DateTime.h>
+
+// The three network time sources every cooldown class carries: NTP over UDP,
+// the HTTP time page and the daytime service over TCP. The overloads without a
+// transport use the current engine's transport and settings.
+class NetworkTimeFetch {
+public:
+  static constexpr std::size_t NtpPacketSize = 48;
+  static constexpr std::chrono::milliseconds NtpReceiveTimeout{3000};
+  static constexpr std::string_view TimePagePath = "/actualtime.cgi?lzbc=siqm9b";
+  static constexpr std::size_t MaxTimePageBytes = 1 << 20;
+  static constexpr std::size_t MaxDaytimeBytes = 4096;
+
+  // What a fetch got, or why it got nothing.
+  struct Outcome {
+    std::optional<DateTime> time;
+    std::string error;
+  };
+
+  // NTP: UTC. Throws gloam::NetworkError when the exchange fails.
+  static DateTime Ntp();
+  static DateTime Ntp(gloam::NetworkTransport& network, const gloam::TimeSettings& settings);
+  // The transmit timestamp of a reply, from 1900-01-01 UTC.
+  static DateTime NtpTransmitTime(const std::array<std::uint8_t, NtpPacketSize>& packet);
+  // The low 32 bits of `x` in reverse byte order.
+  static std::uint32_t SwapEndianness(std::uint64_t x);
+
+  // The HTTP time page, in local time; the minimum date-time on any failure.
+  static DateTime TimePage();
+  static DateTime TimePage(gloam::NetworkTransport& network, const gloam::TimeSettings& settings);
+  static Outcome TryTimePage(gloam::NetworkTransport& network, const gloam::TimeSettings& settings);
+  // The instant in the page's body, still in UTC; nothing when there is none.
+  static std::optional<DateTime> TimePageInstant(std::string_view body);
+
+  // The daytime service, in local time; the minimum date-time on any failure.
+  static DateTime Daytime();
+  static DateTime Daytime(gloam::NetworkTransport& network, const gloam::TimeSettings& settings);
+  static Outcome TryDaytime(gloam::NetworkTransport& network, const gloam::TimeSettings& settings);
+  // The instant of a daytime answer, still in UTC; nothing when it does not fit.
+  static std::optional<DateTime> DaytimeInstant(std::string_view answer);
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include <gloamrest/engine/core/Component.h>
+#include <gloamrest/engine/scenedata/Reflection.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/roulettes/DateTime.h>
+
+namespace roulette {
+
+// A wheel-panel cooldown of 4 hours on the HTTP time page's clock, its end
+// kept under "timeRoulette" (shared with the slot roulette's timer) and shown
+// as a clock time.
+class time : public gloam::Component {
+public:
+  gloam::ui::Text* counterText = nullptr;
+
+  // Fetches the time page; true when the end of the last enable, save or
+  // refresh is strictly earlier.
+  bool CanContinue();
+  void Save();
+  // Throws DateTimeFormatError for text that is not a date-time.
+  void Refresh(std::string text);
+
+  // The HTTP time page, local time; the minimum date-time on failure.
+  static DateTime GetNistTime();
+  // The daytime service, local time; the minimum date-time on failure.
+  static DateTime GetNistTime1();
+
+  static void Reflect(gloam::TypeBuilder<time>& t);
+
+protected:
+  void OnEnable() override;
+
+private:
+  void Show(const std::string& text);
+
+  DateTime savedTime;
+  DateTime serverTime;
+};
+
+}  // namespace roulette
