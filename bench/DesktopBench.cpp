@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/DrawView.h>
 #include "CanvasDrawer.h"
 #include "WorldDrawer.h"
-#include <gloamrest/engine/media/DrawView.h>
-#include <gloamrest/engine/core/Engine.h>
 
 namespace {
 

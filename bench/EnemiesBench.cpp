@@ -7,13 +7,13 @@
 
 #include <gloamrest/enemies/ZombieAttack.h>
 #include <gloamrest/enemies/ZombieUsual.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/media/Renderer.h>
+#include <gloamrest/engine/world/NavMeshAgent.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/LevelManager.h>
 #include <gloamrest/match/PlayerController.h>
-#include <gloamrest/engine/media/Animator.h>
-#include <gloamrest/engine/core/Engine.h>
-#include <gloamrest/engine/world/NavMeshAgent.h>
-#include <gloamrest/engine/media/Renderer.h>
 
 namespace {
 

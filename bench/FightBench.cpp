@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include <gloamrest/match/PlayerController.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/core/Scene.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <gloamrest/engine/media/AudioSource.h>
 #include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/AudioSource.h>
 
 namespace {
 

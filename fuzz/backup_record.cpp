@@ -1,10 +1,10 @@
 // The backup record: any text in the device's secure store under the record's
 // key, restored through the menu's backup button. A restore writes all seven
 // values or nothing at all.
-#include "FuzzSupport.h"
-#include "ScratchFile.h"
 #include <gloamrest/economy/iCloud.h>
 #include <gloamrest/engine/device/Prefs.h>
+#include "FuzzSupport.h"
+#include "ScratchFile.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gloamrest/ads/AdmobInGame.h>
 
-#include <gloamrest/match/EventManager.h>
-#include <gloamrest/engine/device/Application.h>
 #include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Application.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace ads {
 

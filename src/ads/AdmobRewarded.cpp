@@ -1,8 +1,8 @@
 #include <gloamrest/ads/AdmobRewarded.h>
 
-#include <gloamrest/engine/device/Application.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/device/Application.h>
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/roulettes/RouletteManager.h>
 

@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
+#include <gloamrest/economy/UserData.h>
+#include <gloamrest/economy/iCloud.h>
 #include "app/Command.h"
 #include "app/CommandOutput.h"
 #include "app/MenuSession.h"
-#include <gloamrest/economy/UserData.h>
-#include <gloamrest/economy/iCloud.h>
 
 namespace gloamrest::app {
 namespace {

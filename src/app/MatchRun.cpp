@@ -5,15 +5,15 @@
 
 #include <fmt/format.h>
 
-#include "app/Command.h"
-#include "app/MenuSession.h"
-#include "app/Replay.h"
 #include <gloamrest/autoplay/AutoPlayer.h>
 #include <gloamrest/autoplay/MenuRoute.h>
 #include <gloamrest/economy/Coins.h>
+#include <gloamrest/engine/media/AudioSource.h>
 #include <gloamrest/match/LevelManager.h>
 #include <gloamrest/match/Score.h>
-#include <gloamrest/engine/media/AudioSource.h>
+#include "app/Command.h"
+#include "app/MenuSession.h"
+#include "app/Replay.h"
 #include "platform/services/MemoryPreferenceStore.h"
 
 namespace gloamrest::app {

@@ -1,7 +1,7 @@
 #include "app/MenuSession.h"
 
-#include "app/Command.h"
 #include <gloamrest/engine/ui/Text.h>
+#include "app/Command.h"
 
 namespace gloamrest::app {
 

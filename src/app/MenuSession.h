@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppContext.h"
 #include <gloamrest/engine/core/Engine.h>
+#include "app/AppContext.h"
 
 namespace gloamrest::app {
 

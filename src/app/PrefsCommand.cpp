@@ -7,11 +7,11 @@
 
 #include <fmt/format.h>
 
-#include "app/Command.h"
-#include "app/CommandOutput.h"
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
 #include <gloamrest/engine/device/Prefs.h>
+#include "app/Command.h"
+#include "app/CommandOutput.h"
 
 namespace gloamrest::app {
 namespace {

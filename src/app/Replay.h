@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/InputLog.h"
-#include "app/MatchRun.h"
 #include <gloamrest/services/PreferenceStore.h>
 #include <gloamrest/services/Settings.h>
+#include "app/InputLog.h"
+#include "app/MatchRun.h"
 
 namespace gloamrest::app {
 

@@ -9,17 +9,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/Command.h"
-#include "app/MenuSession.h"
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
 #include <gloamrest/engine/device/Prefs.h>
-#include "platform/services/SandboxAds.h"
 #include <gloamrest/roulettes/Roulette.h>
 #include <gloamrest/roulettes/RouletteArrow.h>
 #include <gloamrest/roulettes/RouletteManager.h>
 #include <gloamrest/roulettes/RouletteRoulette.h>
 #include <gloamrest/roulettes/StoredDateTime.h>
+#include "app/Command.h"
+#include "app/MenuSession.h"
+#include "platform/services/SandboxAds.h"
 
 namespace gloamrest::app {
 namespace {

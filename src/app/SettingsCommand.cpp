@@ -11,17 +11,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/Command.h"
-#include "app/CommandOutput.h"
-#include "app/MenuSession.h"
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/menus/SettingsPanel.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/ui/Dropdown.h>
 #include <gloamrest/engine/ui/InputField.h>
 #include <gloamrest/engine/ui/Slider.h>
 #include <gloamrest/engine/ui/Text.h>
 #include <gloamrest/engine/ui/Toggle.h>
+#include <gloamrest/menus/SettingsPanel.h>
+#include "app/Command.h"
+#include "app/CommandOutput.h"
+#include "app/MenuSession.h"
 
 namespace gloamrest::app {
 namespace {

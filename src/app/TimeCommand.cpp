@@ -7,10 +7,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/Command.h"
-#include <gloamrest/services/NetworkTransport.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/roulettes/NetworkTimeFetch.h>
+#include <gloamrest/services/NetworkTransport.h>
+#include "app/Command.h"
 
 namespace gloamrest::app {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include <gloamrest/enemies/Zombie.h>
-#include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/engine/ui/Image.h>
 #include <gloamrest/engine/ui/Rect.h>
 #include <gloamrest/engine/ui/Slider.h>
 #include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/world/Camera.h>
 
 namespace gloamrest::autoplay {
 namespace {

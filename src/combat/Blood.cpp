@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include <gloamrest/match/EventManager.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace GUIScripts {
 

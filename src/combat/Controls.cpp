@@ -6,14 +6,14 @@
 #include <gloamrest/enemies/ZombieBoss.h>
 #include <gloamrest/enemies/ZombieJump.h>
 #include <gloamrest/enemies/ZombieUsual.h>
-#include <gloamrest/match/EventManager.h>
-#include <gloamrest/match/LevelManager.h>
-#include <gloamrest/engine/world/Camera.h>
-#include <gloamrest/engine/device/Input.h>
 #include <gloamrest/engine/core/ObjectPool.h>
 #include <gloamrest/engine/core/SceneObject.h>
 #include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/device/Input.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/world/Camera.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
 
 namespace other {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include <gloamrest/engine/device/Input.h>
 #include <gloamrest/engine/core/Transform.h>
+#include <gloamrest/engine/device/Input.h>
 #include <gloamrest/engine/scenedata/Registration.h>
 
 namespace other {

@@ -4,10 +4,10 @@
 
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/match/EventManager.h>
-#include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace GUIScripts {
 

@@ -5,10 +5,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "Paint2D.h"
+#include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/media/ClipPlayer.h>
-#include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/ui/Button.h>
 #include <gloamrest/engine/ui/Dropdown.h>
 #include <gloamrest/engine/ui/Image.h>
@@ -16,6 +15,7 @@
 #include <gloamrest/engine/ui/Slider.h>
 #include <gloamrest/engine/ui/Text.h>
 #include <gloamrest/engine/ui/Toggle.h>
+#include "Paint2D.h"
 
 namespace gloamrest::desktop {
 namespace {

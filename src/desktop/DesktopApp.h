@@ -6,16 +6,16 @@
 
 #include <SDL.h>
 
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/DrawView.h>
 #include "CanvasDrawer.h"
-#include "audio/DesktopAudio.h"
 #include "DesktopOptions.h"
 #include "DrawList.h"
 #include "HostInput.h"
 #include "InputScript.h"
 #include "Painter.h"
 #include "WorldDrawer.h"
-#include <gloamrest/engine/media/DrawView.h>
-#include <gloamrest/engine/core/Engine.h>
+#include "audio/DesktopAudio.h"
 
 namespace gloamrest::autoplay {
 class AutoPlayer;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Paint2D.h"
-#include <gloamrest/engine/media/Assets.h>
-#include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/media/ParticleSystem.h>
+#include <gloamrest/engine/world/Camera.h>
+#include "Paint2D.h"
 
 namespace gloamrest::desktop {
 namespace {

@@ -3,9 +3,9 @@
 #include <gloamrest/economy/CoinCap.h>
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/match/EventManager.h>
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace GUIScripts {
 

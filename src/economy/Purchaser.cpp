@@ -15,9 +15,9 @@
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/core/Log.h>
 #include <gloamrest/engine/device/Prefs.h>
-#include "platform/engine/core/ThreadStatics.h"
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/roulettes/Roulette.h>
+#include "platform/engine/core/ThreadStatics.h"
 
 namespace other {
 

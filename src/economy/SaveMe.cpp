@@ -5,9 +5,9 @@
 
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/PlayerController.h>
-#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace GUIScripts {
 

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/services/Crypto.h"
 #include <gloamrest/engine/device/Application.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/device/SystemInfo.h>
+#include "platform/services/Crypto.h"
 
 namespace crypto = gloam::crypto;
 

@@ -12,10 +12,10 @@
 #include <gloamrest/economy/UserData.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/core/Log.h>
-#include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/core/SceneManager.h>
-#include "platform/engine/core/ThreadStatics.h"
+#include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include "platform/engine/core/ThreadStatics.h"
 
 namespace other {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include <gloamrest/match/PlayerController.h>
 #include <gloamrest/engine/core/ObjectPool.h>
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace other {
 

@@ -1,12 +1,12 @@
 #include <gloamrest/enemies/SpawnManager.h>
 
-#include <gloamrest/match/EventManager.h>
-#include <gloamrest/match/LevelManager.h>
 #include <gloamrest/engine/core/Log.h>
 #include <gloamrest/engine/core/ObjectPool.h>
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/core/Time.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
 
 namespace other {
 

@@ -1,11 +1,11 @@
 #include <gloamrest/enemies/SpawnManagerAroundWalls.h>
 
-#include <gloamrest/match/EventManager.h>
-#include <gloamrest/match/LevelManager.h>
 #include <gloamrest/engine/core/Log.h>
 #include <gloamrest/engine/core/ObjectPool.h>
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
 
 namespace other {
 

@@ -2,14 +2,14 @@
 
 #include <gloamrest/enemies/ZombieAttack.h>
 #include <gloamrest/enemies/ZombieTriggers.h>
-#include <gloamrest/match/EventManager.h>
-#include <gloamrest/match/LevelManager.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/core/Log.h>
 #include <gloamrest/engine/core/ObjectPool.h>
 #include <gloamrest/engine/core/Random.h>
-#include <gloamrest/engine/media/Renderer.h>
 #include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/media/Renderer.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
 
 namespace AI {
 

@@ -1,12 +1,12 @@
 #include <gloamrest/enemies/ZombieAttack.h>
 #include <gloamrest/enemies/ZombieTriggers.h>
 
-#include <gloamrest/match/EventManager.h>
-#include <gloamrest/match/PlayerController.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/core/Log.h>
 #include <gloamrest/engine/core/Time.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace AI {
 

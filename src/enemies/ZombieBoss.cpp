@@ -1,10 +1,10 @@
 #include <gloamrest/enemies/ZombieBoss.h>
 
-#include <gloamrest/match/EventManager.h>
 #include <gloamrest/engine/core/ObjectPool.h>
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/core/Time.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace AI {
 

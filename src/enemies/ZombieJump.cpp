@@ -1,9 +1,9 @@
 #include <gloamrest/enemies/ZombieJump.h>
 
-#include <gloamrest/match/EventManager.h>
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/core/Time.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace AI {
 

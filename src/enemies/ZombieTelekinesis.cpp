@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/LevelManager.h>
 #include <gloamrest/match/PlayerController.h>
-#include <gloamrest/engine/core/Time.h>
-#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace AI::ZombieTelekinesis {
 

@@ -1,9 +1,9 @@
 #include <gloamrest/enemies/ZombieTelekinesisSpawn.h>
 
-#include <gloamrest/match/EventManager.h>
 #include <gloamrest/engine/core/Log.h>
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace other {
 

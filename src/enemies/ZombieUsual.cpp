@@ -1,8 +1,8 @@
 #include <gloamrest/enemies/ZombieUsual.h>
 
-#include <gloamrest/match/EventManager.h>
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace AI {
 

@@ -7,15 +7,15 @@
 
 #include <gloamrest/economy/SaveMe.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/match/LevelManager.h>
-#include <gloamrest/match/PlayerController.h>
+#include <gloamrest/engine/core/SceneManager.h>
+#include <gloamrest/engine/core/Time.h>
 #include <gloamrest/engine/device/Application.h>
 #include <gloamrest/engine/device/Prefs.h>
-#include <gloamrest/engine/core/SceneManager.h>
 #include <gloamrest/engine/device/Screen.h>
-#include "platform/engine/core/ThreadStatics.h"
-#include <gloamrest/engine/core/Time.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/PlayerController.h>
+#include "platform/engine/core/ThreadStatics.h"
 
 namespace other {
 

@@ -3,11 +3,11 @@
 #include <gloamrest/economy/EnergyRecord.h>
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/engine/device/Prefs.h>
-#include <gloamrest/engine/core/SceneManager.h>
-#include "platform/engine/core/ThreadStatics.h"
 #include <gloamrest/engine/core/Scene.h>
+#include <gloamrest/engine/core/SceneManager.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include "platform/engine/core/ThreadStatics.h"
 
 namespace other {
 

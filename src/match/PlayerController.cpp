@@ -1,9 +1,9 @@
 #include <gloamrest/match/PlayerController.h>
 
-#include <gloamrest/match/EventManager.h>
 #include <gloamrest/engine/core/Engine.h>
-#include "platform/engine/core/ThreadStatics.h"
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
+#include "platform/engine/core/ThreadStatics.h"
 
 namespace AI {
 

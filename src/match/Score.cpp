@@ -6,9 +6,9 @@
 
 #include <gloamrest/economy/Coins.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/match/EventManager.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace GUIScripts {
 

@@ -1,7 +1,7 @@
 #include <gloamrest/menus/AnimationUI.h>
 
-#include <gloamrest/engine/media/ClipPlayer.h>
 #include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/media/ClipPlayer.h>
 #include <gloamrest/engine/scenedata/Registration.h>
 
 namespace GUIScripts {

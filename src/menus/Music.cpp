@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/engine/media/AudioSource.h>
-#include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/media/AudioSource.h>
 #include <gloamrest/engine/scenedata/Registration.h>
 
 namespace GUIScripts {

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/engine/media/AudioSource.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/device/Screen.h>
+#include <gloamrest/engine/media/AudioSource.h>
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/engine/ui/Dropdown.h>
 #include <gloamrest/engine/ui/InputField.h>

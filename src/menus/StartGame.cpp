@@ -4,9 +4,9 @@
 
 #include <gloamrest/economy/StoredKeys.h>
 #include <gloamrest/engine/device/Application.h>
-#include <gloamrest/engine/media/AudioSource.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/device/Screen.h>
+#include <gloamrest/engine/media/AudioSource.h>
 #include <gloamrest/engine/scenedata/Registration.h>
 
 namespace GUIScripts {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/match/EventManager.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace GUIScripts {
 

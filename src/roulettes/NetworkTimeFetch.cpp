@@ -10,8 +10,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include <gloamrest/engine/device/Application.h>
 #include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Application.h>
 
 namespace {
 

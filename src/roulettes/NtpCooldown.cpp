@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/engine/core/Time.h>
 #include <gloamrest/engine/device/Application.h>
 #include <gloamrest/engine/device/Prefs.h>
-#include <gloamrest/engine/core/Time.h>
 #include <gloamrest/roulettes/NetworkTimeFetch.h>
 #include <gloamrest/roulettes/StoredDateTime.h>
 

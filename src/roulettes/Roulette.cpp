@@ -4,16 +4,16 @@
 
 #include <fmt/format.h>
 
-#include <gloamrest/engine/world/Collider2D.h>
 #include <gloamrest/engine/core/Log.h>
 #include <gloamrest/engine/core/ObjectPool.h>
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/core/RunningFlag.h>
 #include <gloamrest/engine/core/SceneObject.h>
-#include "platform/engine/core/ThreadStatics.h"
 #include <gloamrest/engine/core/Time.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/world/Collider2D.h>
 #include <gloamrest/roulettes/StartPoint.h>
+#include "platform/engine/core/ThreadStatics.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <gloamrest/economy/CoinCap.h>
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/engine/world/Collider2D.h>
 #include <gloamrest/engine/core/SceneObject.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/world/Collider2D.h>
 
 namespace roulette {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/PlayerController.h>
-#include <gloamrest/engine/core/Engine.h>
 #include "platform/services/SandboxAds.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
-#include "platform/services/TempDir.h"
 #include "app/CliFixture.h"
+#include "platform/services/TempDir.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;

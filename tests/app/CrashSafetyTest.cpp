@@ -18,10 +18,10 @@
 
 #include <fmt/format.h>
 
-#include "app/ChildProcess.h"
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
 #include <gloamrest/engine/core/Engine.h>
+#include "app/ChildProcess.h"
 #include "platform/services/LocalPeers.h"
 #include "platform/services/TempDir.h"
 

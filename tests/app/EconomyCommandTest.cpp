@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "app/CliFixture.h"
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
+#include "app/CliFixture.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/CliFixture.h"
 #include <gloamrest/economy/StoredKeys.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
+#include "app/CliFixture.h"
 
 using ::testing::HasSubstr;
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/combat/Blood.h>
-#include <gloamrest/match/EventManager.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace {
 

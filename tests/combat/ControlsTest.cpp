@@ -7,17 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/combat/Controls.h>
-#include "combat/HubEar.h"
 #include <gloamrest/enemies/Zombie.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/media/ClipPlayer.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/LevelManager.h>
 #include <gloamrest/match/PlayerController.h>
-#include <gloamrest/engine/media/Animator.h>
-#include <gloamrest/engine/world/Camera.h>
-#include <gloamrest/engine/media/ClipPlayer.h>
-#include <gloamrest/engine/core/Engine.h>
-#include <gloamrest/engine/core/ObjectPool.h>
-#include <gloamrest/engine/ui/Text.h>
+#include "combat/HubEar.h"
 
 using combattest::HubEar;
 using ::testing::HasSubstr;

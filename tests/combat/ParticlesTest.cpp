@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/combat/Particles.h>
-#include <gloamrest/match/EventManager.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/media/ParticleSystem.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace {
 

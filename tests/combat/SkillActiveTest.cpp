@@ -6,17 +6,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "combat/HubEar.h"
 #include <gloamrest/combat/SkillActive.h>
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/match/EventManager.h>
+#include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/media/Animator.h>
 #include <gloamrest/engine/media/ClipPlayer.h>
-#include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/ui/Image.h>
 #include <gloamrest/engine/ui/Rect.h>
 #include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/match/EventManager.h>
+#include "combat/HubEar.h"
 
 using combattest::HubEar;
 using ::testing::HasSubstr;

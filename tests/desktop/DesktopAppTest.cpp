@@ -10,12 +10,12 @@
 
 #include <SDL_image.h>
 
-#include "desktop/DesktopFixture.h"
 #include <gloamrest/enemies/Zombie.h>
-#include <gloamrest/match/EventManager.h>
-#include <gloamrest/engine/world/Physics.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/world/Physics.h>
+#include <gloamrest/match/EventManager.h>
+#include "desktop/DesktopFixture.h"
 
 namespace gloamrest::desktop::testing {
 namespace {

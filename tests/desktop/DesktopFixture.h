@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "DesktopApp.h"
-#include "WorldDrawer.h"
-#include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/engine/core/SceneObject.h>
 #include <gloamrest/engine/ui/Rect.h>
+#include <gloamrest/engine/world/Camera.h>
+#include "DesktopApp.h"
+#include "WorldDrawer.h"
 
 namespace gloamrest::desktop::testing {
 

@@ -8,9 +8,9 @@
 
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/match/EventManager.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/match/EventManager.h>
 
 using GUIScripts::Coins;
 

@@ -11,13 +11,13 @@
 #include <gloamrest/economy/Purchaser.h>
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include "economy/StoredStock.h"
 #include <gloamrest/economy/iCloud.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/ui/Image.h>
 #include <gloamrest/engine/ui/Text.h>
 #include <gloamrest/roulettes/Roulette.h>
+#include "economy/StoredStock.h"
 
 using ::testing::Contains;
 using ::testing::IsEmpty;

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include <gloamrest/economy/Currency.h>
-#include "economy/FailingPrefs.h"
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include "economy/StoredStock.h"
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
-#include "platform/services/SandboxStore.h"
 #include <gloamrest/roulettes/Roulette.h>
+#include "economy/FailingPrefs.h"
+#include "economy/StoredStock.h"
+#include "platform/services/SandboxStore.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

@@ -9,10 +9,10 @@
 
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/match/EventManager.h>
-#include "match/MatchFixture.h"
-#include <gloamrest/match/PlayerController.h>
 #include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/PlayerController.h>
+#include "match/MatchFixture.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

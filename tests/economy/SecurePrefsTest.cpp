@@ -6,9 +6,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "economy/vectors/SecurePrefsVectors.h"
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
+#include "economy/vectors/SecurePrefsVectors.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include <gloamrest/economy/SecurePrefs.h>
-#include "economy/FailingPrefs.h"
 #include <gloamrest/economy/StoredKeys.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
+#include "economy/FailingPrefs.h"
 #include "platform/services/MemorySecureStore.h"
 #include "platform/services/TempDir.h"
 

@@ -15,18 +15,18 @@
 
 #include <gloamrest/enemies/Zombie.h>
 #include <gloamrest/enemies/ZombieAttack.h>
-#include <gloamrest/match/EventManager.h>
-#include <gloamrest/match/LevelManager.h>
-#include <gloamrest/match/PlayerController.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Time.h>
 #include <gloamrest/engine/media/Animator.h>
 #include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/media/AudioSource.h>
-#include <gloamrest/engine/world/Collider.h>
-#include <gloamrest/engine/core/Engine.h>
-#include <gloamrest/engine/world/NavMeshAgent.h>
 #include <gloamrest/engine/media/ParticleSystem.h>
 #include <gloamrest/engine/media/Renderer.h>
-#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/world/Collider.h>
+#include <gloamrest/engine/world/NavMeshAgent.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace enemiestest {
 

@@ -7,9 +7,9 @@
 
 #include <gloamrest/enemies/HpItem.h>
 #include <gloamrest/enemies/HpSpawn.h>
-#include <gloamrest/match/PlayerController.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/core/Template.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/enemies/SpawnManagerAroundWalls.h>
-#include "enemies/SpawnerFixture.h"
 #include <gloamrest/engine/scenedata/Reflection.h>
+#include "enemies/SpawnerFixture.h"
 
 using ::testing::Each;
 using ::testing::HasSubstr;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "enemies/ArenaFixture.h"
 #include <gloamrest/enemies/SpawnManager.h>
 #include <gloamrest/enemies/SpawnManagerAroundWalls.h>
+#include "enemies/ArenaFixture.h"
 
 namespace enemiestest {
 

@@ -6,10 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "enemies/ArenaFixture.h"
 #include <gloamrest/enemies/ZombieBoss.h>
 #include <gloamrest/enemies/ZombieUsual.h>
 #include <gloamrest/engine/ui/Slider.h>
+#include "enemies/ArenaFixture.h"
 
 using AI::PlayerController;
 using enemiestest::Arena;

@@ -7,8 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "enemies/SpawnerFixture.h"
 #include <gloamrest/enemies/ZombieUsual.h>
+#include "enemies/SpawnerFixture.h"
 
 using enemiestest::SpawnerTest;
 using other::EventManager;

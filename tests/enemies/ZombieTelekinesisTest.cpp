@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/enemies/ZombieTelekinesis.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/ui/Slider.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/LevelManager.h>
 #include <gloamrest/match/PlayerController.h>
-#include <gloamrest/engine/media/Animator.h>
-#include <gloamrest/engine/core/Engine.h>
-#include <gloamrest/engine/ui/Slider.h>
 
 namespace {
 

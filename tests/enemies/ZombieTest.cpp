@@ -7,8 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "enemies/ArenaFixture.h"
 #include <gloamrest/enemies/ZombieUsual.h>
+#include "enemies/ArenaFixture.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

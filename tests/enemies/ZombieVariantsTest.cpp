@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "enemies/ArenaFixture.h"
 #include <gloamrest/enemies/ZombieBoss.h>
 #include <gloamrest/enemies/ZombieJump.h>
 #include <gloamrest/enemies/ZombieUsual.h>
+#include "enemies/ArenaFixture.h"
 
 using AI::ZombieJump;
 using enemiestest::Arena;

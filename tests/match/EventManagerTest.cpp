@@ -8,10 +8,10 @@
 
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include "match/MatchFixture.h"
-#include <gloamrest/engine/media/AudioSource.h>
 #include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/media/AudioSource.h>
 #include <gloamrest/engine/media/Renderer.h>
+#include "match/MatchFixture.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -5,9 +5,9 @@
 
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/match/LevelManager.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/match/LevelManager.h>
 
 namespace {
 

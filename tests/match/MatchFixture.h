@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/economy/SaveMe.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/ui/Slider.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/LevelManager.h>
 #include <gloamrest/match/PlayerController.h>
-#include <gloamrest/engine/media/Animator.h>
-#include <gloamrest/engine/core/Engine.h>
-#include <gloamrest/engine/ui/Slider.h>
 
 namespace matchtest {
 

@@ -7,11 +7,11 @@
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
 #include <gloamrest/enemies/Zombie.h>
-#include <gloamrest/match/EventManager.h>
-#include <gloamrest/match/PlayerController.h>
-#include <gloamrest/engine/media/Animator.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <gloamrest/economy/Coins.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/match/EventManager.h>
-#include <gloamrest/match/PlayerController.h>
-#include <gloamrest/match/Score.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/PlayerController.h>
+#include <gloamrest/match/Score.h>
 
 namespace GUIScripts {
 // Sets the private counters a test cannot reach by play in reasonable time.

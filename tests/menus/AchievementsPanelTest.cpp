@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/economy/StoredKeys.h>
-#include "menus/MenuFixture.h"
 #include <gloamrest/engine/device/Prefs.h>
+#include "menus/MenuFixture.h"
 
 using ::testing::HasSubstr;
 

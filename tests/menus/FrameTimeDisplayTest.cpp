@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include <gloamrest/menus/fps.h>
-#include <gloamrest/menus/fps2.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/menus/fps.h>
+#include <gloamrest/menus/fps2.h>
 
 using ::testing::HasSubstr;
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/menus/Music.h>
-#include <gloamrest/engine/media/AudioSource.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/media/AudioSource.h>
+#include <gloamrest/menus/Music.h>
 
 using ::testing::HasSubstr;
 

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/match/LevelManager.h>
 #include "menus/MenuFixture.h"
-#include <gloamrest/engine/device/Prefs.h>
 #include "platform/services/TempDir.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Application.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/media/AudioSource.h>
 #include <gloamrest/match/LevelManager.h>
 #include "menus/SettingsPanelFixture.h"
-#include <gloamrest/engine/device/Application.h>
-#include <gloamrest/engine/media/AudioSource.h>
-#include <gloamrest/engine/device/Prefs.h>
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/economy/StoredKeys.h>
-#include "menus/MenuFixture.h"
 #include <gloamrest/engine/device/Application.h>
 #include <gloamrest/engine/device/Prefs.h>
+#include "menus/MenuFixture.h"
 
 namespace {
 

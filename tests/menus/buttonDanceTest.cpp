@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "combat/HubEar.h"
 #include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/menus/AchievementsPanel.h>
+#include "combat/HubEar.h"
 #include "menus/MenuFixture.h"
-#include <gloamrest/engine/device/Prefs.h>
 
 namespace {
 

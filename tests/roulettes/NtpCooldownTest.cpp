@@ -11,13 +11,13 @@
 
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include "platform/MockNetworkTransport.h"
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
-#include "platform/services/LocalPeers.h"
 #include <gloamrest/roulettes/RouletteTimeRoulette.h>
 #include <gloamrest/roulettes/StoredDateTime.h>
 #include <gloamrest/roulettes/TimeRoulette.h>
+#include "platform/MockNetworkTransport.h"
+#include "platform/services/LocalPeers.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 
 #include <gloamrest/ads/AdmobRewarded.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include "platform/MockNetworkTransport.h"
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/ui/Text.h>
-#include "platform/services/LocalPeers.h"
-#include "platform/services/SandboxAds.h"
 #include <gloamrest/roulettes/Roulette.h>
 #include <gloamrest/roulettes/TimeRoulette.h>
+#include "platform/MockNetworkTransport.h"
+#include "platform/services/LocalPeers.h"
+#include "platform/services/SandboxAds.h"
 
 namespace {
 

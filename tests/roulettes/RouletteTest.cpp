@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <gloamrest/engine/world/Collider2D.h>
 #include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/world/Collider2D.h>
 #include <gloamrest/engine/world/Physics2D.h>
 #include <gloamrest/roulettes/EndPoint.h>
 #include <gloamrest/roulettes/Item.h>

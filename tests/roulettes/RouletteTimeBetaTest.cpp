@@ -9,14 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/economy/StoredKeys.h>
-#include "platform/MockNetworkTransport.h"
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/ui/Text.h>
-#include "platform/services/LocalPeers.h"
 #include <gloamrest/roulettes/RouletteTime.h>
 #include <gloamrest/roulettes/RouletteTimeRoulette.h>
 #include <gloamrest/roulettes/TimeRoulette.h>
+#include "platform/MockNetworkTransport.h"
+#include "platform/services/LocalPeers.h"
 #include "roulettes/TimePageTimerFixture.h"
 
 namespace {

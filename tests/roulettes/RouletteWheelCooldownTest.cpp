@@ -8,12 +8,12 @@
 
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
-#include "platform/MockNetworkTransport.h"
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/ui/Text.h>
-#include "platform/services/LocalPeers.h"
 #include <gloamrest/roulettes/DateTime.h>
 #include <gloamrest/roulettes/RouletteRoulette.h>
+#include "platform/MockNetworkTransport.h"
+#include "platform/services/LocalPeers.h"
 #include "roulettes/WheelScene.h"
 
 namespace {

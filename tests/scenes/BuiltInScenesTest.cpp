@@ -10,11 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include <gloamrest/combat/Particles.h>
-#include <gloamrest/match/EventManager.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Input.h>
 #include <gloamrest/engine/media/ParticleSystem.h>
-#include "platform/engine/scenedata/EmbeddedScenes.h"
 #include <gloamrest/engine/scenedata/Reflection.h>
 #include <gloamrest/engine/ui/Button.h>
 #include <gloamrest/engine/ui/Dropdown.h>
@@ -22,7 +20,9 @@
 #include <gloamrest/engine/ui/Rect.h>
 #include <gloamrest/engine/ui/Slider.h>
 #include <gloamrest/engine/ui/Toggle.h>
+#include <gloamrest/match/EventManager.h>
 #include <gloamrest/roulettes/Roulette.h>
+#include "platform/engine/scenedata/EmbeddedScenes.h"
 
 namespace {
 

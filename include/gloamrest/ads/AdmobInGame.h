@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include <gloamrest/services/AdsSdk.h>
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
+#include <gloamrest/services/AdsSdk.h>
 
 namespace ads {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include <gloamrest/services/AdsSdk.h>
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
+#include <gloamrest/services/AdsSdk.h>
 
 class RouletteManager;
 

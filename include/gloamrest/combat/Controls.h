@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
+#include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/media/Animator.h>
 #include <gloamrest/engine/media/ClipPlayer.h>
-#include <gloamrest/engine/world/Collider.h>
-#include <gloamrest/engine/core/Component.h>
-#include <gloamrest/engine/world/Physics.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 #include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/world/Collider.h>
+#include <gloamrest/engine/world/Physics.h>
 
 namespace AI {
 class Zombie;

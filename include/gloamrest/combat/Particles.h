@@ -1,8 +1,8 @@
 #pragma once
 
 #include <gloamrest/engine/core/Component.h>
-#include <gloamrest/engine/media/ParticleSystem.h>
 #include <gloamrest/engine/core/Routine.h>
+#include <gloamrest/engine/media/ParticleSystem.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 
 namespace other {

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include <gloamrest/economy/Safe.h>
-#include <gloamrest/engine/media/Animator.h>
-#include <gloamrest/engine/media/Assets.h>
-#include <gloamrest/engine/media/ClipPlayer.h>
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/core/Routine.h>
 #include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/media/Assets.h>
+#include <gloamrest/engine/media/ClipPlayer.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 #include <gloamrest/engine/ui/Image.h>
 #include <gloamrest/engine/ui/PointerEvents.h>

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include <gloamrest/economy/Safe.h>
-#include <gloamrest/engine/media/ClipPlayer.h>
 #include <gloamrest/engine/core/Component.h>
+#include <gloamrest/engine/media/ClipPlayer.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 #include <gloamrest/engine/ui/Text.h>
 

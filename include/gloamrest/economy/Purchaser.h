@@ -8,13 +8,13 @@
 #include <vector>
 
 #include <gloamrest/economy/Safe.h>
-#include <gloamrest/services/InAppStore.h>
-#include <gloamrest/engine/media/Color.h>
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/core/Routine.h>
+#include <gloamrest/engine/media/Color.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 #include <gloamrest/engine/ui/Image.h>
 #include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/services/InAppStore.h>
 
 class Roulette;
 

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include <gloamrest/engine/media/Animator.h>
-#include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/core/Component.h>
-#include <gloamrest/engine/world/GazePointer.h>
-#include <gloamrest/engine/world/NavMeshAgent.h>
 #include <gloamrest/engine/core/Routine.h>
 #include <gloamrest/engine/core/SceneObject.h>
 #include <gloamrest/engine/core/Transform.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/media/Assets.h>
+#include <gloamrest/engine/world/GazePointer.h>
+#include <gloamrest/engine/world/NavMeshAgent.h>
 
 namespace other {
 class EventManager;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <gloamrest/engine/media/Animator.h>
-#include <gloamrest/engine/media/AudioSource.h>
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/core/Routine.h>
 #include <gloamrest/engine/core/Transform.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/media/AudioSource.h>
 
 namespace AI {
 

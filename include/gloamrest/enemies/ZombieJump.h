@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include <gloamrest/enemies/Zombie.h>
-#include <gloamrest/engine/world/Collider.h>
 #include <gloamrest/engine/core/Math.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
+#include <gloamrest/engine/world/Collider.h>
 
 namespace AI {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include <gloamrest/engine/media/Animator.h>
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/core/Routine.h>
 #include <gloamrest/engine/core/SceneObject.h>
 #include <gloamrest/engine/core/Transform.h>
+#include <gloamrest/engine/media/Animator.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 
 namespace AI::ZombieTelekinesis {

@@ -2,16 +2,16 @@
 
 #include <array>
 
-#include <gloamrest/match/Event.h>
+#include <gloamrest/engine/core/Component.h>
+#include <gloamrest/engine/core/Routine.h>
+#include <gloamrest/engine/core/SceneObject.h>
 #include <gloamrest/engine/media/Animator.h>
 #include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/media/AudioSource.h>
-#include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/media/Renderer.h>
-#include <gloamrest/engine/core/Routine.h>
-#include <gloamrest/engine/core/SceneObject.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 #include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/match/Event.h>
 
 namespace GUIScripts {
 class SaveMe;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <gloamrest/engine/media/Animator.h>
 #include <gloamrest/engine/core/Component.h>
+#include <gloamrest/engine/media/Animator.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 #include <gloamrest/engine/ui/Slider.h>
 

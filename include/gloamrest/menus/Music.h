@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/core/Component.h>
+#include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 
 namespace gloam {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include <gloamrest/roulettes/DateTime.h>
 #include <gloamrest/services/NetworkTransport.h>
 #include <gloamrest/services/Settings.h>
-#include <gloamrest/roulettes/DateTime.h>
 
 // The three network time sources every cooldown class carries: NTP over UDP,
 // the HTTP time page and the daytime service over TCP. The overloads without a

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include <gloamrest/match/Event.h>
 #include <gloamrest/engine/core/CallbackList.h>
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/core/Routine.h>
 #include <gloamrest/engine/core/Template.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
+#include <gloamrest/match/Event.h>
 
 namespace gloam {
 class Collider2D;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <gloamrest/match/Event.h>
 #include <gloamrest/engine/core/Component.h>
+#include <gloamrest/match/Event.h>
 
 namespace gloam {
 class Collider2D;

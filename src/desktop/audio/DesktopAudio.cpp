@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/Synth.h"
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/media/SoundNotices.h>
+#include "audio/Synth.h"
 
 namespace gloamrest::desktop {
 namespace {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <random>
 
-#include "platform/services/Crypto.h"
 #include <gloamrest/services/PreferenceStore.h>
+#include "platform/services/Crypto.h"
 #include "platform/services/InputFile.h"
 
 namespace gloam {

@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include <gloamrest/match/LevelManager.h>
 #include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/match/LevelManager.h>
 
 // Loads a built-in game scene: proves the headers, the library and the
 // component registrations all arrive through find_package.

@@ -3,17 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/media/Animator.h>
 #include <gloamrest/engine/media/AudioSource.h>
-#include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/engine/media/ClipPlayer.h>
-#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Button.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/engine/world/GazePointer.h>
 #include <gloamrest/engine/world/NavMeshAgent.h>
 #include <gloamrest/engine/world/Physics.h>
 #include "platform/engine/core/Probe.h"
-#include <gloamrest/engine/ui/Button.h>
-#include <gloamrest/engine/ui/Slider.h>
 
 using ::testing::ElementsAre;
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <thread>
 
-#include "ErrorMessage.h"
-#include "TempDir.h"
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
+#include "ErrorMessage.h"
+#include "TempDir.h"
 
 namespace gloam {
 namespace {

@@ -9,10 +9,10 @@
 #include <memory>
 #include <random>
 
+#include <gloamrest/engine/core/Engine.h>
 #include "ErrorMessage.h"
 #include "RawDb.h"
 #include "TempDir.h"
-#include <gloamrest/engine/core/Engine.h>
 #include "platform/services/MemorySecureStore.h"
 
 namespace gloam {

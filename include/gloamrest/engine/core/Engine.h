@@ -12,27 +12,25 @@
 #include <unordered_map>
 #include <vector>
 
-#include <gloamrest/services/Browser.h>
+#include <gloamrest/engine/core/Component.h>
+#include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/core/Routine.h>
+#include <gloamrest/engine/core/Scene.h>
+#include <gloamrest/engine/core/SceneManager.h>
+#include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/device/Input.h>
+#include <gloamrest/engine/device/Screen.h>
+#include <gloamrest/engine/media/SoundNotices.h>
+#include <gloamrest/engine/ui/EventSystem.h>
+#include <gloamrest/engine/world/Physics2D.h>
 #include <gloamrest/services/AdsSdk.h>
+#include <gloamrest/services/Browser.h>
 #include <gloamrest/services/InAppStore.h>
 #include <gloamrest/services/NetworkTransport.h>
 #include <gloamrest/services/PreferenceStore.h>
 #include <gloamrest/services/SecureStore.h>
 #include <gloamrest/services/Settings.h>
-#include <gloamrest/engine/core/Component.h>
-#include <gloamrest/engine/device/Input.h>
-#include <gloamrest/engine/core/Log.h>
-#include <gloamrest/engine/core/ObjectPool.h>
-#include <gloamrest/engine/world/Physics2D.h>
-#include <gloamrest/engine/core/Routine.h>
-#include "platform/engine/core/RoutineScheduler.h"
-#include <gloamrest/engine/core/Scene.h>
-#include <gloamrest/engine/core/SceneManager.h>
-#include <gloamrest/engine/core/SceneObject.h>
-#include <gloamrest/engine/device/Screen.h>
-#include <gloamrest/engine/media/SoundNotices.h>
-#include "platform/engine/scenedata/SceneSource.h"
-#include <gloamrest/engine/ui/EventSystem.h>
 
 namespace gloam {
 
@@ -40,8 +38,13 @@ class Camera;
 class Collider;
 class ProfileLock;
 class NavMeshAgent;
+class RoutineScheduler;
+class SceneSource;
 struct Ray;
 struct RaycastHit;
+namespace internal {
+struct EngineAccess;
+}
 
 struct EngineOptions {
   // Where prefs.sqlite, device-id and settings.toml live. Without one the
@@ -132,9 +135,6 @@ public:
   // Instantiate), for tools that count what a match brought in.
   using SpawnObserver = std::function<void(const Template& prefab, SceneObject& clone)>;
   void SetSpawnObserver(SpawnObserver observer) { spawnObserver_ = std::move(observer); }
-  void NotifySpawn(const Template& prefab, SceneObject& clone) {
-    if (spawnObserver_) spawnObserver_(prefab, clone);
-  }
 
   // The application's single shared instance of a component type, made on demand
   // on an object of its own that survives scene loads.
@@ -154,12 +154,7 @@ public:
   ui::EventSystem& EventSystem() { return eventSystem_; }
 
   // --- what the frame and the picks walk ---
-  void RegisterAgent(NavMeshAgent& agent);
-  void UnregisterAgent(NavMeshAgent& agent);
-  void RegisterCollider(Collider& collider);
-  void UnregisterCollider(Collider& collider);
   gloam::Physics2D& Physics2D() { return physics2D_; }
-  void CameraChanged() { mainCameraDirty_ = true; }
   // The first live camera tagged "MainCamera", or null.
   Camera* MainCamera();
   // The first live collision shape along the ray.
@@ -207,17 +202,28 @@ public:
   // Runs `fn`, logging an exception that escapes it with `what` as context.
   void Contain(std::string_view what, const std::function<void()>& fn);
 
-  // --- for the loader, the pool and the component base ---
+  std::size_t PendingRoutines() const;
+  bool InFrame() const { return inFrame_; }
+
+private:
+  // The pool, the component base and the engine's own components reach these
+  // through internal::EngineAccess (not installed).
+  friend struct internal::EngineAccess;
   void Wake(SceneObject& root);  // hands a built (dormant) tree to the engine
   void ComponentAttached(Component& c);
   RoutineId StartRoutine(Component& owner, Routine routine);
   void StopRoutine(Component& owner, RoutineId id);
   void StopAllRoutines(Component& owner);
-  std::size_t PendingRoutines() const;
   void ActivationChanged(Component& c);  // re-evaluates OnEnable / OnDisable
-  bool InFrame() const { return inFrame_; }
+  void RegisterAgent(NavMeshAgent& agent);
+  void UnregisterAgent(NavMeshAgent& agent);
+  void RegisterCollider(Collider& collider);
+  void UnregisterCollider(Collider& collider);
+  void CameraChanged() { mainCameraDirty_ = true; }
+  void NotifySpawn(const Template& prefab, SceneObject& clone) {
+    if (spawnObserver_) spawnObserver_(prefab, clone);
+  }
 
-private:
   void CallHook(Component& c, const char* hook, void (Component::*fn)());
   // Logs the exception in flight, escaped from `hook` of `c`.
   void ReportHookFailure(Component& c, const char* hook);
@@ -289,7 +295,7 @@ private:
   std::vector<Component*> updates_;
   bool needsCompact_ = false;
 
-  RoutineScheduler routines_{log_};
+  std::unique_ptr<RoutineScheduler> routines_;
 
   InputState input_;
   ui::EventSystem eventSystem_{*this};

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/core/Template.h>
+#include <gloamrest/engine/media/Assets.h>
 
 namespace gloam {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/core/Component.h>
+#include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 
 namespace gloam {

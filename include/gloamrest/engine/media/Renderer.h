@@ -1,7 +1,7 @@
 #pragma once
 
-#include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/core/Component.h>
+#include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 
 namespace gloam {

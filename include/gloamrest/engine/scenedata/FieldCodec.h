@@ -10,12 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/core/CallbackList.h>
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/core/Math.h>
 #include <gloamrest/engine/core/SceneObject.h>
 #include <gloamrest/engine/core/Template.h>
+#include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 
 namespace gloam {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/media/Color.h>
-#include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 
 namespace gloam::ui {

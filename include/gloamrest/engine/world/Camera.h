@@ -1,9 +1,9 @@
 #pragma once
 
-#include <gloamrest/engine/world/Collider.h>
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/core/Math.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
+#include <gloamrest/engine/world/Collider.h>
 
 namespace gloam {
 

@@ -1,4 +1,5 @@
 #include <gloamrest/engine/core/Component.h>
+#include "platform/engine/core/EngineAccess.h"
 
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
@@ -11,7 +12,7 @@ Transform& Component::transform() const { return owner_->transform(); }
 
 void Component::ChangeEnabled(bool enabled) {
   enabled_ = enabled;
-  if (owner_ && !owner_->dormant_) owner_->engine().ActivationChanged(*this);
+  if (owner_ && !owner_->dormant_) internal::EngineAccess::ActivationChanged(owner_->engine(), *this);
 }
 
 bool Component::isActiveAndEnabled() const { return live_; }
@@ -21,10 +22,10 @@ std::string Component::TypeName() const {
   return typeid(*this).name();
 }
 
-RoutineId Component::StartRoutine(Routine routine) { return owner_->engine().StartRoutine(*this, std::move(routine)); }
+RoutineId Component::StartRoutine(Routine routine) { return internal::EngineAccess::StartRoutine(owner_->engine(), *this, std::move(routine)); }
 
-void Component::StopRoutine(RoutineId id) { owner_->engine().StopRoutine(*this, id); }
+void Component::StopRoutine(RoutineId id) { internal::EngineAccess::StopRoutine(owner_->engine(), *this, id); }
 
-void Component::StopAllRoutines() { owner_->engine().StopAllRoutines(*this); }
+void Component::StopAllRoutines() { internal::EngineAccess::StopAllRoutines(owner_->engine(), *this); }
 
 }  // namespace gloam

@@ -6,13 +6,15 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <gloamrest/engine/ui/Button.h>
 #include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/engine/world/NavMeshAgent.h>
 #include <gloamrest/engine/world/Physics.h>
+#include "platform/engine/core/RoutineScheduler.h"
 #include "platform/engine/core/ThreadStatics.h"
 #include "platform/engine/scenedata/SceneJson.h"
 #include "platform/engine/scenedata/SceneLoader.h"
-#include <gloamrest/engine/ui/Button.h>
+#include "platform/engine/scenedata/SceneSource.h"
 #include "platform/services/DesktopBrowser.h"
 #include "platform/services/DeviceId.h"
 #include "platform/services/MemoryPreferenceStore.h"
@@ -56,6 +58,7 @@ void ForTree(SceneObject& object, const std::function<void(SceneObject&)>& fn) {
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
+      routines_(std::make_unique<RoutineScheduler>(log_)),
       pool_(*this),
       screenWidth_(options_.screenWidth),
       screenHeight_(options_.screenHeight) {
@@ -110,7 +113,7 @@ Engine::~Engine() {
     if (!scene) continue;
     for (const auto& root : scene->roots_) DestroyTree(*root);
   }
-  routines_.Clear();
+  routines_->Clear();
   components_.clear();
   updates_.clear();
   startQueue_.clear();
@@ -416,19 +419,19 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
                                               owner.TypeName(), owner.gameObject().Path()));
     return 0;
   }
-  return routines_.Start(owner, handle, frameCount_, time_);
+  return routines_->Start(owner, handle, frameCount_, time_);
 }
 
-void Engine::ResumeRoutines() { routines_.ResumeDue(frameCount_, time_); }
+void Engine::ResumeRoutines() { routines_->ResumeDue(frameCount_, time_); }
 
-void Engine::StopRoutine(Component& owner, RoutineId id) { routines_.Stop(owner, id); }
+void Engine::StopRoutine(Component& owner, RoutineId id) { routines_->Stop(owner, id); }
 
 void Engine::StopAllRoutines(Component& owner) {
   if (owner.routineCount_ == 0) return;
-  routines_.StopAll(owner);
+  routines_->StopAll(owner);
 }
 
-std::size_t Engine::PendingRoutines() const { return routines_.Pending(); }
+std::size_t Engine::PendingRoutines() const { return routines_->Pending(); }
 
 // --- scenes --------------------------------------------------------------
 

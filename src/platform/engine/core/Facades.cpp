@@ -1,14 +1,14 @@
 // The static faces game code uses; each forwards to the current engine.
 #include <cstdint>
 
-#include <gloamrest/engine/device/Application.h>
 #include <gloamrest/engine/core/Engine.h>
-#include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/core/SceneManager.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/device/Application.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/device/Screen.h>
 #include <gloamrest/engine/device/SystemInfo.h>
-#include <gloamrest/engine/core/Time.h>
 
 namespace gloam {
 

@@ -1,4 +1,5 @@
 #include <gloamrest/engine/core/ObjectPool.h>
+#include "platform/engine/core/EngineAccess.h"
 
 #include <algorithm>
 
@@ -33,9 +34,9 @@ SceneObject* ObjectPool::Take(const Template& prefab, SceneObject* parent, const
     clone->SetActive(true);
   } else {
     clone->activeSelf_ = true;
-    engine_.Wake(*clone);
+    internal::EngineAccess::Wake(engine_, *clone);
   }
-  engine_.NotifySpawn(prefab, *clone);
+  internal::EngineAccess::NotifySpawn(engine_, prefab, *clone);
   return clone;
 }
 

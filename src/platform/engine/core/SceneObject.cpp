@@ -1,4 +1,5 @@
 #include <gloamrest/engine/core/SceneObject.h>
+#include "platform/engine/core/EngineAccess.h"
 
 #include <algorithm>
 
@@ -26,9 +27,9 @@ void SceneObject::PropagateActive(bool parentActive) {
     activeInHierarchy_ = now;
     if (!now) {
       // Deactivation ends the routines of every component, enabled or not.
-      for (const auto& c : components_) engine_->StopAllRoutines(*c);
+      for (const auto& c : components_) internal::EngineAccess::StopAllRoutines(*engine_, *c);
     }
-    for (const auto& c : components_) engine_->ActivationChanged(*c);
+    for (const auto& c : components_) internal::EngineAccess::ActivationChanged(*engine_, *c);
   }
   for (const auto& child : children_) child->PropagateActive(activeInHierarchy_);
 }
@@ -110,7 +111,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component& c = *component;
   components_.push_back(std::move(component));
-  if (!dormant_) engine_->ComponentAttached(c);
+  if (!dormant_) internal::EngineAccess::ComponentAttached(*engine_, c);
 }
 
 }  // namespace gloam

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <gloamrest/engine/world/Camera.h>
-#include <gloamrest/engine/world/Collider.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/media/ParticleSystem.h>
 #include <gloamrest/engine/media/Renderer.h>
@@ -15,6 +13,8 @@
 #include <gloamrest/engine/ui/Slider.h>
 #include <gloamrest/engine/ui/Text.h>
 #include <gloamrest/engine/ui/Toggle.h>
+#include <gloamrest/engine/world/Camera.h>
+#include <gloamrest/engine/world/Collider.h>
 
 namespace gloam {
 namespace {

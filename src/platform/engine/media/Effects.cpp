@@ -1,10 +1,10 @@
-#include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/engine/core/Engine.h>
-#include <gloamrest/engine/world/GazePointer.h>
 #include <gloamrest/engine/media/ParticleSystem.h>
-#include <gloamrest/engine/world/Physics.h>
 #include <gloamrest/engine/media/Renderer.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/world/Camera.h>
+#include <gloamrest/engine/world/GazePointer.h>
+#include <gloamrest/engine/world/Physics.h>
 
 namespace gloam {
 

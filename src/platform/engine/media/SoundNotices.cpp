@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/media/AudioSource.h>
-#include <gloamrest/engine/core/Engine.h>
 
 namespace gloam {
 

@@ -1,10 +1,11 @@
 #include <gloamrest/engine/world/Camera.h>
+#include "platform/engine/core/EngineAccess.h"
 
 #include <cmath>
 
 #include <gloamrest/engine/core/Engine.h>
-#include <gloamrest/engine/world/Physics.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/world/Physics.h>
 
 namespace gloam {
 
@@ -12,8 +13,8 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
   t.Field("fieldOfView", &Camera::fieldOfView).Field("nearClipPlane", &Camera::nearClipPlane);
 }
 
-void Camera::OnEnable() { gameObject().engine().CameraChanged(); }
-void Camera::OnDisable() { gameObject().engine().CameraChanged(); }
+void Camera::OnEnable() { internal::EngineAccess::CameraChanged(gameObject().engine()); }
+void Camera::OnDisable() { internal::EngineAccess::CameraChanged(gameObject().engine()); }
 
 Ray Camera::ScreenPointToRay(Vector3 screenPoint) const {
   const Engine& engine = gameObject().engine();

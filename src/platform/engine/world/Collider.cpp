@@ -1,4 +1,5 @@
 #include <gloamrest/engine/world/Collider.h>
+#include "platform/engine/core/EngineAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,8 @@ float MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::
 
 }  // namespace
 
-void Collider::OnEnable() { gameObject().engine().RegisterCollider(*this); }
-void Collider::OnDisable() { gameObject().engine().UnregisterCollider(*this); }
+void Collider::OnEnable() { internal::EngineAccess::RegisterCollider(gameObject().engine(), *this); }
+void Collider::OnDisable() { internal::EngineAccess::UnregisterCollider(gameObject().engine(), *this); }
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
   t.Field("center", &CapsuleCollider::center).Field("radius", &CapsuleCollider::radius).Field("height", &CapsuleCollider::height);

@@ -1,4 +1,5 @@
 #include <gloamrest/engine/world/NavMeshAgent.h>
+#include "platform/engine/core/EngineAccess.h"
 
 #include <cmath>
 
@@ -15,11 +16,11 @@ void NavMeshAgent::Reflect(TypeBuilder<NavMeshAgent>& t) {
 
 void NavMeshAgent::OnEnable() {
   headingKnown_ = false;
-  gameObject().engine().RegisterAgent(*this);
+  internal::EngineAccess::RegisterAgent(gameObject().engine(), *this);
 }
 
 void NavMeshAgent::OnDisable() {
-  gameObject().engine().UnregisterAgent(*this);
+  internal::EngineAccess::UnregisterAgent(gameObject().engine(), *this);
   velocity_ = {};
 }
 

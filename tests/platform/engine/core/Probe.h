@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/core/CallbackList.h>
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 
 namespace probe {

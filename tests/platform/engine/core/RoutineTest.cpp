@@ -5,8 +5,8 @@
 #include <vector>
 
 #include <gloamrest/engine/core/Engine.h>
-#include "platform/engine/core/Probe.h"
 #include <gloamrest/engine/core/Time.h>
+#include "platform/engine/core/Probe.h"
 
 using ::testing::ElementsAre;
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/engine/core/Engine.h>
-#include "platform/engine/core/Probe.h"
 #include <gloamrest/engine/core/SceneManager.h>
 #include <gloamrest/engine/ui/Button.h>
+#include "platform/engine/core/Probe.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -11,12 +11,12 @@
 
 #include <gloamrest/autoplay/AutoPlayer.h>
 #include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/LevelManager.h>
 #include <gloamrest/match/PlayerController.h>
 #include <gloamrest/match/Score.h>
-#include <gloamrest/engine/core/Engine.h>
-#include <gloamrest/engine/device/Prefs.h>
 
 namespace {
 

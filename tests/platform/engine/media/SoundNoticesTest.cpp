@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/economy/StoredKeys.h>
-#include <gloamrest/engine/media/AudioSource.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/media/AudioSource.h>
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/engine/core/Engine.h>
-#include "platform/engine/core/Probe.h"
 #include <gloamrest/engine/ui/Dropdown.h>
 #include <gloamrest/engine/ui/InputField.h>
 #include <gloamrest/engine/ui/Text.h>
 #include <gloamrest/engine/ui/Toggle.h>
+#include "platform/engine/core/Probe.h"
 
 using ::testing::HasSubstr;
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <gloamrest/engine/core/Engine.h>
-#include "platform/engine/core/Probe.h"
 #include <gloamrest/engine/ui/Button.h>
 #include <gloamrest/engine/ui/Rect.h>
+#include "platform/engine/core/Probe.h"
 
 using ::testing::ElementsAre;
 

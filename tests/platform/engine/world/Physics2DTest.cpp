@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <gloamrest/engine/world/Collider2D.h>
 #include <gloamrest/engine/core/Engine.h>
-#include <gloamrest/engine/world/Physics2D.h>
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/core/Template.h>
+#include <gloamrest/engine/world/Collider2D.h>
+#include <gloamrest/engine/world/Physics2D.h>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
