@@ -55,7 +55,7 @@ void BM_ArenaFrame1000Zombies(benchmark::State& state) {
   for (int i = 0; i < kZombies; ++i) {
     const float angle = static_cast<float>(i) * 0.0062831853f * 1000 / kZombies;
     const float radius = i % 2 ? 3.0f : 40.0f;
-    engine.Pool().Spawn(*zombie, {radius * std::sin(angle), 0, radius * std::cos(angle)},
+    engine.pool().Spawn(*zombie, {radius * std::sin(angle), 0, radius * std::cos(angle)},
                         gloam::Quaternion::identity());
   }
   engine.Step(kFrame);  // creation steps, outside the measured frames
@@ -63,7 +63,7 @@ void BM_ArenaFrame1000Zombies(benchmark::State& state) {
 
   for (auto _ : state) engine.Step(kFrame);
   state.SetItemsProcessed(state.iterations() * kZombies);
-  state.counters["pendingRoutines"] = static_cast<double>(engine.PendingRoutines());
+  state.counters["pendingRoutines"] = static_cast<double>(engine.pendingRoutines());
 }
 BENCHMARK(BM_ArenaFrame1000Zombies)->Unit(benchmark::kMicrosecond);
 

@@ -49,10 +49,10 @@ std::unique_ptr<gloam::Engine> ForestWithoutSpawners() {
 }
 
 void SpawnRing(gloam::Engine& engine, int count) {
-  const gloam::Template* zombie = engine.ActiveScene().FindTemplate("ZombieUsual");
+  const gloam::Template* zombie = engine.activeScene().FindTemplate("ZombieUsual");
   const gloam::Vector3 hands = engine.Find("Hands")->transform().position();
   for (int i = 0; i < count; ++i)
-    engine.Pool().Spawn(*zombie, RingPoint(hands, i, count), gloam::Quaternion::identity());
+    engine.pool().Spawn(*zombie, RingPoint(hands, i, count), gloam::Quaternion::identity());
 }
 
 void BM_FightingFrame(benchmark::State& state) {
@@ -67,7 +67,7 @@ void BM_FightingFrame(benchmark::State& state) {
     for (int f = 0; f < kFrames; ++f) engine->Step(kFrame);
     state.PauseTiming();
     frames += kFrames;
-    pending = engine->PendingRoutines();
+    pending = engine->pendingRoutines();
     engine.reset();
     state.ResumeTiming();
   }

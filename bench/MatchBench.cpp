@@ -17,7 +17,7 @@ void BM_AutoplayedForestMatch10Minutes(benchmark::State& state) {
     gloam::Engine engine{std::move(options)};
     engine.LoadScene("game");
     gloamrest::autoplay::AutoPlayer bot(engine, 0.8f, 11);
-    const float dt = engine.FrameInterval();
+    const float dt = engine.frameInterval();
     while (engine.time() < 600 && engine.unscaledTime() < 720) {
       bot.BeforeStep();
       engine.Step(dt);

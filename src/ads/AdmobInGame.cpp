@@ -18,7 +18,7 @@ void admobInGame::OnDestroy() {
 }
 
 void admobInGame::RequestInterstitial() {
-  interstitial = gloam::Engine::Current().Ads().MakeInterstitial(gloam::Application::settings().ads.interstitialUnitId);
+  interstitial = gloam::Engine::Current().ads().MakeInterstitial(gloam::Application::settings().ads.interstitialUnitId);
   interstitial->LoadAd(gloam::AdRequest{});
 }
 

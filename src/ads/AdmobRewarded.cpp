@@ -12,7 +12,7 @@ void AdmobRewarded::Start() { Init(); }
 void AdmobRewarded::OnDestroy() { rewardedAd.reset(); }
 
 void AdmobRewarded::Init() {
-  rewardedAd = gloam::Engine::Current().Ads().MakeRewarded(gloam::Application::settings().ads.rewardedUnitId);
+  rewardedAd = gloam::Engine::Current().ads().MakeRewarded(gloam::Application::settings().ads.rewardedUnitId);
   rewardedAd->LoadAd(gloam::AdRequest{});
   rewardedAd->OnUserEarnedReward(
       [this](gloam::RewardedAd& sender, const gloam::Reward& reward) { HandleUserEarnedReward(sender, reward); });

@@ -30,7 +30,7 @@ public:
     const double end = engine_->unscaledTime() + seconds;
     while (!done()) {
       if (engine_->unscaledTime() >= end) return false;
-      engine_->Step(engine_->FrameInterval());
+      engine_->Step(engine_->frameInterval());
     }
     return true;
   }

@@ -190,10 +190,10 @@ void Set(const AppContext& context, const SettingsOptions& o) {
     PrintResult(context,
                 {{"saved", "resolution"},
                  {"value", p.ChosenResolution()},
-                 {"screen", {{"width", engine.ScreenWidth()}, {"height", engine.ScreenHeight()},
-                             {"fullScreen", engine.FullScreen()}}}},
+                 {"screen", {{"width", engine.screenWidth()}, {"height", engine.screenHeight()},
+                             {"fullScreen", engine.fullScreen()}}}},
                 fmt::format("Saved resolution {} (the screen switched to {}x{}{}).\n", p.ChosenResolution(),
-                            engine.ScreenWidth(), engine.ScreenHeight(), engine.FullScreen() ? ", full screen" : ""));
+                            engine.screenWidth(), engine.screenHeight(), engine.fullScreen() ? ", full screen" : ""));
     return;
   }
   const nlohmann::ordered_json value =

@@ -356,11 +356,11 @@ void CanvasDrawer::Widget(const DrawView::Widget& w, const HostWidgets& host, SD
 
 void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostWidgets& host, DrawList& out) {
   out_ = &out;
-  width_ = static_cast<float>(engine.ScreenWidth());
-  height_ = static_cast<float>(engine.ScreenHeight());
+  width_ = static_cast<float>(engine.screenWidth());
+  height_ = static_cast<float>(engine.screenHeight());
   unit_ = height_ / gloam::ui::Rect::kReferenceHeight;
-  if (scene_ != &engine.ActiveScene()) {  // object addresses are only good within one scene
-    scene_ = &engine.ActiveScene();
+  if (scene_ != &engine.activeScene()) {  // object addresses are only good within one scene
+    scene_ = &engine.activeScene();
     captions_.clear();
     animations_.clear();
   }

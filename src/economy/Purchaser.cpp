@@ -43,7 +43,7 @@ struct CoinPrize {
 };
 constexpr std::array<CoinPrize, 4> kCoinPrizes{{{"Image5", 5}, {"Image10", 10}, {"Image50", 50}, {"Image100", 100}}};
 
-gloam::InAppStore& Store() { return gloam::Engine::Current().Store(); }
+gloam::InAppStore& Store() { return gloam::Engine::Current().store(); }
 
 }  // namespace
 

@@ -72,7 +72,7 @@ void iCloud::Save() {
     data.saveme = std::to_string(SecurePrefs::GetInt(keys::SaveMe));
     data.score = std::to_string(gloam::Prefs::GetInt(keys::Score));
     data.countZombie = std::to_string(gloam::Prefs::GetInt(keys::CountZombie));
-    gloam::Engine::Current().Secure().Write(recordKey, data.ToJson());
+    gloam::Engine::Current().secure().Write(recordKey, data.ToJson());
     lastSave.saved = true;
   } catch (const std::exception& e) {
     lastSave.error = e.what();
@@ -88,7 +88,7 @@ void iCloud::PopulateElementsFromCloud() {
 iCloud::RestoreOutcome iCloud::Restore() {
   std::string text;
   try {
-    text = gloam::Engine::Current().Secure().Read(recordKey);
+    text = gloam::Engine::Current().secure().Read(recordKey);
   } catch (const std::exception& e) {
     return {RestoreRefusal::StoreFailed, e.what()};
   }

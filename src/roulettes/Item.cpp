@@ -32,7 +32,7 @@ void Item::Update() {
 // whatever it did not hand out. The pool makes new clones when it runs short.
 void Item::RecycleThis() {
   gloam::Engine& engine = gloam::Engine::Current();
-  if (engine.Pool().IsParked(&gameObject()))
+  if (engine.pool().IsParked(&gameObject()))
     engine.Destroy(&gameObject());
   else
     gloam::ObjectPool::RecycleObject(&gameObject());

@@ -74,7 +74,7 @@ bool TwoDigits(std::string_view text, std::size_t at, int& out) {
   return true;
 }
 
-gloam::NetworkTransport& CurrentNetwork() { return gloam::Engine::Current().Network(); }
+gloam::NetworkTransport& CurrentNetwork() { return gloam::Engine::Current().network(); }
 
 const gloam::TimeSettings& CurrentSettings() { return gloam::Application::settings().time; }
 

@@ -12,7 +12,7 @@ namespace {
 // lives for the rest of the run.
 TimeRoulette& SharedTimeRoulette() {
   gloam::Engine& engine = gloam::Engine::Current();
-  for (const auto& root : engine.ActiveScene().roots())
+  for (const auto& root : engine.activeScene().roots())
     if (auto* found = root->GetComponentInChildren<TimeRoulette>(true)) return *found;
   return engine.Shared<TimeRoulette>();
 }

@@ -77,11 +77,11 @@ protected:
     return p;
   }
   void PutBackup(const std::string& text) {
-    InProfile([&](gloam::Engine& engine) { engine.Secure().Write("1", text); });
+    InProfile([&](gloam::Engine& engine) { engine.secure().Write("1", text); });
   }
   std::string Backup() {
     std::string text;
-    InProfile([&](gloam::Engine& engine) { text = engine.Secure().Read("1"); });
+    InProfile([&](gloam::Engine& engine) { text = engine.secure().Read("1"); });
     return text;
   }
 };

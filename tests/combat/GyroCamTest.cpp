@@ -38,8 +38,8 @@ protected:
   }
   // The device's pose and motion, as the next frame sees them.
   void Device(Quaternion attitude, Vector3 rate) {
-    engine->Input().SetGyroAttitude(attitude);
-    engine->Input().SetGyroRotationRate(rate);
+    engine->input().SetGyroAttitude(attitude);
+    engine->input().SetGyroRotationRate(rate);
     engine->Step(kFrame);
   }
   gloam::Transform& Camera() { return engine->Find("Main Camera")->transform(); }

@@ -91,10 +91,10 @@ protected:
   // Presses the skill button, keeps the finger down for `hold` seconds of
   // frames, and lifts it over `to`.
   void PressAndRelease(float hold, Point to) {
-    engine->Input().PressMouse(kButton.x, kButton.y);
+    engine->input().PressMouse(kButton.x, kButton.y);
     engine->Step(kFrame);
     Run(hold);
-    engine->Input().ReleaseMouse(to.x, to.y);
+    engine->input().ReleaseMouse(to.x, to.y);
     engine->Step(kFrame);
   }
   void Tap() { PressAndRelease(0, kButton); }
@@ -188,13 +188,13 @@ TEST_F(SkillActiveTest, TheHandWaitsOneAndAHalfSecondsBeforeItCanFireAgain) {
 
 TEST_F(SkillActiveTest, ALongPressOpensTheChoicesAndReleasingOverOneSelectsIt) {
   Open(5, 2, 3);
-  engine->Input().PressMouse(kButton.x, kButton.y);
+  engine->input().PressMouse(kButton.x, kButton.y);
   engine->Step(kFrame);
   Run(0.15f);
   EXPECT_FALSE(ChoicesShown());
   Run(0.1f);
   EXPECT_TRUE(ChoicesShown());
-  engine->Input().ReleaseMouse(kShieldChoice.x, kShieldChoice.y);
+  engine->input().ReleaseMouse(kShieldChoice.x, kShieldChoice.y);
   engine->Step(kFrame);
 
   EXPECT_FALSE(ChoicesShown());
@@ -261,7 +261,7 @@ TEST_F(SkillActiveTest, AnOlderPressDoesNotOpenTheChoicesDuringANewOne) {
   Open(5, 0, 0);
   Tap();  // its check would wake 0.2 s after its press
   Run(0.1f);
-  engine->Input().PressMouse(kButton.x, kButton.y);
+  engine->input().PressMouse(kButton.x, kButton.y);
   engine->Step(kFrame);
   Run(0.1f);  // the first press's 0.2 s are over, this one's are not
   EXPECT_FALSE(ChoicesShown());

@@ -62,7 +62,7 @@ public:
     return Pixel(widget.GetComponent<gloam::ui::Rect>()->OnScreen().center());
   }
   SDL_Point Projected(gloam::Vector3 world) const {
-    const gloam::Vector3 s = app_->engine().MainCamera()->WorldToScreenPoint(world);
+    const gloam::Vector3 s = app_->engine().mainCamera()->WorldToScreenPoint(world);
     return Pixel({s.x, s.y});
   }
 

@@ -167,7 +167,7 @@ protected:
   }
 
   gloam::SceneObject* Spawn(const gloam::Template& t, gloam::Vector3 at) {
-    return engine->Pool().Spawn(t, at, gloam::Quaternion::Euler(0, kFacingPlayer, 0));
+    return engine->pool().Spawn(t, at, gloam::Quaternion::Euler(0, kFacingPlayer, 0));
   }
 
   // Steps `seconds` of game time in frames of `dt`.

@@ -237,7 +237,7 @@ TEST_F(ZombieTelekinesisTest, AKillWhileHiddenDoesNothing) {
   Run(3);
   EXPECT_FALSE(Zombie().activeSelf());
   EXPECT_FLOAT_EQ(PlayerController::Hp, hp) << "no death runs, so no restore";
-  EXPECT_FALSE(engine->GetLog().Contains("not started")) << "no routine start is tried on the inactive object";
+  EXPECT_FALSE(engine->log().Contains("not started")) << "no routine start is tried on the inactive object";
 }
 
 TEST_F(ZombieTelekinesisTest, UnsubscribesWhenDestroyed) {

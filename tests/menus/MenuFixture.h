@@ -30,7 +30,7 @@ protected:
     engine->LoadScene("menu");
     Frame();
   }
-  void Frame() { engine->Step(engine->FrameInterval()); }
+  void Frame() { engine->Step(engine->frameInterval()); }
   // Taps a button as a player would, then lets a frame run.
   void Press(const std::string& path) {
     ASSERT_TRUE(engine->Press(path)) << "no live button at " << path;

@@ -118,7 +118,7 @@ TEST_F(WheelTest, RollWhileTurningOrUnavailableDoesNothing) {
   wheel->TurnOnAvailable();
   wheel->Roll();  // turning: ignored, and no second routine
   EXPECT_TRUE(wheel->isAvaliable);
-  const std::size_t routines = engine.PendingRoutines();
+  const std::size_t routines = engine.pendingRoutines();
   EXPECT_EQ(routines, 1u);
   while (wheel->IsRoll()) engine.Step(kFrame);
   EXPECT_TRUE(wheel->isAvaliable) << "the stop does not touch availability";
@@ -188,7 +188,7 @@ TEST_F(UnavailableWheel, StartsTranslucentAndRefusesToRoll) {
   EXPECT_FLOAT_EQ(button->color.a, 0.4f);
   ASSERT_TRUE(engine.Press("Wheel/RollButton"));
   EXPECT_FALSE(wheel->IsRoll());
-  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  EXPECT_EQ(engine.pendingRoutines(), 0u);
 }
 
 // --- the pointer's payout ----------------------------------------------------

@@ -81,7 +81,7 @@ TEST_F(RouletteTimeBetaTest, AStoredLocalEndThatDoesNotParseLeavesTheLabel) {
   gloam::Prefs::SetString(keys::TimeRouletteLocal, "soon");
   Load();
   EXPECT_EQ(Label(), "before");
-  EXPECT_TRUE(engine->GetLog().Contains("roulette::timeBeta.OnEnable"));
+  EXPECT_TRUE(engine->log().Contains("roulette::timeBeta.OnEnable"));
 }
 
 struct CheckCase {

@@ -73,7 +73,7 @@ TEST_F(RouletteTimeTest, AStoredEndThatDoesNotParseLeavesTheLabelAndIsLogged) {
   gloam::Prefs::SetString(keys::TimeRoulette, "half past two");
   Load();
   EXPECT_EQ(Label(), "before");
-  EXPECT_TRUE(engine->GetLog().Contains("roulette::time.OnEnable"));
+  EXPECT_TRUE(engine->log().Contains("roulette::time.OnEnable"));
   EXPECT_TRUE(page.requests().empty());
 }
 

@@ -84,7 +84,7 @@ std::vector<Bound> BindingsLoaded(gloam::Engine& engine) {
   auto add = [&](const SceneObject& o, const char* list, const CallbackList& l) {
     for (const auto& b : l.bindings()) out.push_back({o.Path() + " " + list, &b});
   };
-  for (const auto& root : engine.ActiveScene().roots()) {
+  for (const auto& root : engine.activeScene().roots()) {
     ForEachObject(*root, [&](SceneObject& o) {
       if (auto* c = o.GetComponent<gloam::ui::Button>()) add(o, "onClick", c->onClick);
       if (auto* c = o.GetComponent<gloam::ui::Slider>()) add(o, "onValueChanged", c->onValueChanged);
@@ -164,8 +164,8 @@ TEST_P(BuiltInGameScene, TheGyroButtonsTurnTheCameraWithTheDeviceAndAlignIt) {
   gloam::Transform& camera = engine->Find("Main Camera")->transform();
   const Quaternion start = camera.rotation();
   auto device = [&](Quaternion attitude, gloam::Vector3 rate, int frames) {
-    engine->Input().SetGyroAttitude(attitude);
-    engine->Input().SetGyroRotationRate(rate);
+    engine->input().SetGyroAttitude(attitude);
+    engine->input().SetGyroRotationRate(rate);
     for (int i = 0; i < frames; ++i) engine->Step(kFrame);
   };
   device(Quaternion::AngleAxis(20, {0, 1, 0}), {0.2f, 0.4f, 0}, 10);
@@ -184,7 +184,7 @@ TEST_P(BuiltInGameScene, TheGyroButtonsTurnTheCameraWithTheDeviceAndAlignIt) {
 TEST_P(BuiltInGameScene, TheGyroButtonsSitOnScreenClearOfEveryOtherWidget) {
   auto engine = Load(GetParam());
   std::vector<const gloam::ui::Rect*> rects;
-  for (const auto& root : engine->ActiveScene().roots())
+  for (const auto& root : engine->activeScene().roots())
     ForEachObject(*root, [&](SceneObject& o) {
       if (auto* r = o.GetComponent<gloam::ui::Rect>()) rects.push_back(r);
     });

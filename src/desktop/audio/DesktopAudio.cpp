@@ -171,7 +171,7 @@ bool DesktopAudio::Open() {
 
 void DesktopAudio::Update(gloam::Engine& engine) {
   if (!mixer_) return;
-  gloam::SoundNotices& notices = engine.Sounds();
+  gloam::SoundNotices& notices = engine.sounds();
   if (mixer_->engine != &engine || !notices.listening()) {
     // Another engine (or one that stopped listening): start from what plays now.
     mixer_->SilenceAll();

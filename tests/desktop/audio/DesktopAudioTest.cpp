@@ -183,7 +183,7 @@ TEST_P(DesktopAudioWithoutDevice, OpenSaysOnceThatTheWindowRunsSilentAndTheRestD
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("runs silent"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_FALSE(engine.Sounds().listening()) << "a silent window takes no notices";
+  EXPECT_FALSE(engine.sounds().listening()) << "a silent window takes no notices";
 }
 
 INSTANTIATE_TEST_SUITE_P(

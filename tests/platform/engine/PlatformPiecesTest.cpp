@@ -121,7 +121,7 @@ TEST_F(PlatformPieces, CameraRaysAndScreenPointsAreInverseAndPicksHitTheFirstSha
   auto& camObject = engine.CreateObject("Main Camera");
   camObject.SetTag("MainCamera");
   auto* camera = camObject.AddComponent<gloam::Camera>();
-  EXPECT_EQ(engine.MainCamera(), camera);
+  EXPECT_EQ(engine.mainCamera(), camera);
 
   auto& near = engine.CreateObject("Near");
   near.SetTag("Zombie");
@@ -240,11 +240,11 @@ TEST_F(PlatformPieces, ClipsAndAudioPlayForTheirLength) {
 
 TEST_F(PlatformPieces, ScreenAndFrameRate) {
   engine.SetResolution(1280, 720, false);
-  EXPECT_EQ(engine.ScreenWidth(), 1280);
-  EXPECT_FALSE(engine.FullScreen());
+  EXPECT_EQ(engine.screenWidth(), 1280);
+  EXPECT_FALSE(engine.fullScreen());
   engine.SetResolution(0, 720, true);  // nonsense is ignored
-  EXPECT_EQ(engine.ScreenWidth(), 1280);
-  EXPECT_EQ(engine.DisplayModes().back(), (gloam::Resolution{1920, 1080, 60}));
+  EXPECT_EQ(engine.screenWidth(), 1280);
+  EXPECT_EQ(engine.displayModes().back(), (gloam::Resolution{1920, 1080, 60}));
   engine.SetTargetFrameRate(30);
   engine.RunFor(1.0f);
   EXPECT_EQ(engine.frameCount(), 30u);

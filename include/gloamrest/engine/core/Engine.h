@@ -94,7 +94,7 @@ public:
   void Step(float realDt);
   // Steps at the target frame rate until `seconds` of real time have run.
   void RunFor(float seconds);
-  float FrameInterval() const;  // 1 / target frame rate
+  float frameInterval() const;  // 1 / target frame rate
   std::uint64_t frameCount() const { return frameCount_; }
   double time() const { return time_; }
   float deltaTime() const { return deltaTime_; }
@@ -104,7 +104,7 @@ public:
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
 
   // --- scenes ---
-  int SceneCount() const;
+  int sceneCount() const;
   const std::string& SceneName(int buildIndex) const;
   int SceneIndex(std::string_view name) const;  // -1 when not in the build
   // Called outside a frame the load is immediate and throws SceneLoadError on
@@ -114,8 +114,8 @@ public:
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   // Loads scene data given as text, as the active scene (tests, tools).
   void LoadSceneFromText(std::string_view fileName, std::string_view json, std::string sceneName = {});
-  Scene& ActiveScene() { return *activeScene_; }
-  bool IsLoading() const;
+  Scene& activeScene() { return *activeScene_; }
+  bool isLoading() const;
 
   // --- objects ---
   // By name anywhere in the active scene and the persistent objects, or by path.
@@ -130,7 +130,7 @@ public:
   void Destroy(Component* component);
   // Keeps a root object alive across scene loads.
   void DontDestroyOnLoad(SceneObject* object);
-  ObjectPool& Pool() { return pool_; }
+  ObjectPool& pool() { return pool_; }
   // Told of every clone made or reused from a template (pool spawns and
   // Instantiate), for tools that count what a match brought in.
   using SpawnObserver = std::function<void(const Template& prefab, SceneObject& clone)>;
@@ -150,45 +150,45 @@ public:
   }
 
   // --- input: the host injects, game code reads through gloam::Input ---
-  InputState& Input() { return input_; }
-  ui::EventSystem& EventSystem() { return eventSystem_; }
+  InputState& input() { return input_; }
+  ui::EventSystem& eventSystem() { return eventSystem_; }
 
   // --- what the frame and the picks walk ---
-  gloam::Physics2D& Physics2D() { return physics2D_; }
+  gloam::Physics2D& physics2D() { return physics2D_; }
   // The first live camera tagged "MainCamera", or null.
-  Camera* MainCamera();
+  Camera* mainCamera();
   // The first live collision shape along the ray.
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance);
   // Clicks the button widget at `path`, as a player's tap would; false when
   // there is no live, interactable button there.
   bool Press(std::string_view path);
 
-  float MasterVolume() const { return masterVolume_; }
+  float masterVolume() const { return masterVolume_; }
   void SetMasterVolume(float volume) { masterVolume_ = volume; }
   /// The sounds the game starts and stops, as notices a host drains after each
-  /// Step (see SoundNotices); silent until the host calls Sounds().Listen(true).
-  SoundNotices& Sounds() { return sounds_; }
+  /// Step (see SoundNotices); silent until the host calls sounds().Listen(true).
+  SoundNotices& sounds() { return sounds_; }
 
   // --- services ---
-  PreferenceStore& Prefs() { return *prefs_; }
-  const Settings& GetSettings() const { return settings_; }
-  const std::string& DeviceId() const { return deviceId_; }
-  NetworkTransport& Network() { return *network_; }
+  PreferenceStore& prefs() { return *prefs_; }
+  const Settings& settings() const { return settings_; }
+  const std::string& deviceId() const { return deviceId_; }
+  NetworkTransport& network() { return *network_; }
   // Opened on first use, so that a bad file only fails what needs it; throws StoreError.
-  SecureStore& Secure();
-  InAppStore& Store() { return *store_; }
-  gloam::Browser& Browser() { return *browser_; }
-  AdsSdk& Ads() { return *ads_; }
-  EngineLog& GetLog() { return log_; }
-  std::mt19937& Rng() { return rng_; }
-  const std::optional<std::filesystem::path>& ProfileDir() const { return options_.profileDir; }
+  SecureStore& secure();
+  InAppStore& store() { return *store_; }
+  gloam::Browser& browser() { return *browser_; }
+  AdsSdk& ads() { return *ads_; }
+  EngineLog& log() { return log_; }
+  std::mt19937& rng() { return rng_; }
+  const std::optional<std::filesystem::path>& profileDir() const { return options_.profileDir; }
 
   // --- screen and application ---
-  int ScreenWidth() const { return screenWidth_; }
-  int ScreenHeight() const { return screenHeight_; }
-  bool FullScreen() const { return fullScreen_; }
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  bool fullScreen() const { return fullScreen_; }
   void SetResolution(int width, int height, bool fullScreen);
-  const std::vector<Resolution>& DisplayModes() const { return displayModes_; }
+  const std::vector<Resolution>& displayModes() const { return displayModes_; }
   int targetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
@@ -202,8 +202,8 @@ public:
   // Runs `fn`, logging an exception that escapes it with `what` as context.
   void Contain(std::string_view what, const std::function<void()>& fn);
 
-  std::size_t PendingRoutines() const;
-  bool InFrame() const { return inFrame_; }
+  std::size_t pendingRoutines() const;
+  bool inFrame() const { return inFrame_; }
 
 private:
   // The pool, the component base and the engine's own components reach these

@@ -54,10 +54,10 @@ struct SoundNotice {
 /// calls Listen(true); the headless game keeps only its list of playing
 /// sources. Reached through `Engine::Sounds()`.
 ///
-///   engine.Sounds().Listen(true);
+///   engine.sounds().Listen(true);
 ///   for (;;) {
 ///     engine.Step(dt);
-///     for (const gloam::SoundNotice& n : engine.Sounds().Take()) mixer.Apply(n);
+///     for (const gloam::SoundNotice& n : engine.sounds().Take()) mixer.Apply(n);
 ///   }
 ///
 /// No allocation per frame once warm: the buffers keep their capacity, and a

@@ -133,7 +133,7 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return current; }
 
-SecureStore& Engine::Secure() {
+SecureStore& Engine::secure() {
   if (!secure_) {
     if (options_.profileDir) {
       secure_ = std::make_unique<SqliteSecureStore>(*options_.profileDir / "secure.sqlite");
@@ -146,7 +146,7 @@ SecureStore& Engine::Secure() {
 
 // --- frames --------------------------------------------------------------
 
-float Engine::FrameInterval() const {
+float Engine::frameInterval() const {
   // No display refreshes faster; a stored cap of billions would otherwise make
   // RunFor step for ever.
   constexpr int kFastestFrameRate = 1000;
@@ -184,7 +184,7 @@ void Engine::Step(float realDt) {
 }
 
 void Engine::RunFor(float seconds) {
-  const float dt = FrameInterval();
+  const float dt = frameInterval();
   const auto frames = std::max<long>(1, std::lround(seconds / dt));
   for (long i = 0; i < frames && !quitDelivered_; ++i) Step(dt);
 }
@@ -431,7 +431,7 @@ void Engine::StopAllRoutines(Component& owner) {
   routines_->StopAll(owner);
 }
 
-std::size_t Engine::PendingRoutines() const { return routines_->Pending(); }
+std::size_t Engine::pendingRoutines() const { return routines_->Pending(); }
 
 // --- scenes --------------------------------------------------------------
 
@@ -459,7 +459,7 @@ void Engine::LoadBuildList() {
   buildLoaded_ = true;
 }
 
-int Engine::SceneCount() const {
+int Engine::sceneCount() const {
   const_cast<Engine*>(this)->LoadBuildList();
   return static_cast<int>(build_.size());
 }
@@ -523,7 +523,7 @@ void Engine::LoadSceneFromText(std::string_view fileName, std::string_view json,
       scenedata::BuildScene(*this, std::string(fileName), json, std::move(sceneName), -1, sceneSource_.get()));
 }
 
-bool Engine::IsLoading() const { return !asyncLoads_.empty() || deferredLoad_.has_value(); }
+bool Engine::isLoading() const { return !asyncLoads_.empty() || deferredLoad_.has_value(); }
 
 void Engine::RunDeferredLoads() {
   if (deferredLoad_) {
@@ -580,7 +580,7 @@ void Engine::UnregisterAgent(NavMeshAgent& agent) { RemoveFrom(agents_, agent); 
 void Engine::RegisterCollider(Collider& collider) { AddTo(colliders_, collider); }
 void Engine::UnregisterCollider(Collider& collider) { RemoveFrom(colliders_, collider); }
 
-Camera* Engine::MainCamera() {
+Camera* Engine::mainCamera() {
   if (mainCameraDirty_) {
     mainCamera_ = nullptr;
     for (Component* c : components_) {

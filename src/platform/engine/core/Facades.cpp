@@ -28,21 +28,21 @@ std::uint64_t Time::frameCount() { return Engine::Current().frameCount(); }
 int Random::Range(int min, int max) {
   if (max <= min) return min;
   const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-  const std::uint64_t draw = Engine::Current().Rng()();
+  const std::uint64_t draw = Engine::Current().rng()();
   return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>((draw * span) >> 32));
 }
 
 float Random::Range(float min, float max) {
-  const double u = static_cast<double>(Engine::Current().Rng()()) / 4294967295.0;
+  const double u = static_cast<double>(Engine::Current().rng()()) / 4294967295.0;
   return static_cast<float>(min + (static_cast<double>(max) - min) * u);
 }
 
 float Random::value() { return Range(0.0f, 1.0f); }
 
-void Random::InitState(std::uint32_t seed) { Engine::Current().Rng().seed(seed); }
+void Random::InitState(std::uint32_t seed) { Engine::Current().rng().seed(seed); }
 
 // --- Prefs ---
-PreferenceStore& Prefs::Store() { return Engine::Current().Prefs(); }
+PreferenceStore& Prefs::Store() { return Engine::Current().prefs(); }
 Prefs::Batch::Batch() : PreferenceStore::Batch(Store()) {}
 bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t d) { return Store().GetInt(key, d); }
@@ -56,7 +56,7 @@ void Prefs::DeleteAll() { Store().DeleteAll(); }
 void Prefs::Save() { Store().Save(); }
 
 // --- SystemInfo ---
-const std::string& SystemInfo::deviceUniqueIdentifier() { return Engine::Current().DeviceId(); }
+const std::string& SystemInfo::deviceUniqueIdentifier() { return Engine::Current().deviceId(); }
 
 // --- Application ---
 int Application::targetFrameRate() { return Engine::Current().targetFrameRate(); }
@@ -65,28 +65,28 @@ bool Application::isPlaying() { return Engine::TryCurrent() != nullptr; }
 bool Application::isPaused() { return Engine::Current().paused(); }
 void Application::Quit() {
   Engine& engine = Engine::Current();
-  if (engine.InFrame())
+  if (engine.inFrame())
     engine.RequestQuit();  // notices go out at the end of the frame
   else
     engine.Quit();
 }
 bool Application::quitRequested() { return Engine::Current().quitRequested(); }
-const Settings& Application::settings() { return Engine::Current().GetSettings(); }
+const Settings& Application::settings() { return Engine::Current().settings(); }
 void Application::OpenURL(std::string_view address) {
   Engine& engine = Engine::Current();
-  const BrowserOutcome outcome = engine.Browser().OpenURL(address);
-  if (!outcome.handedOver) engine.GetLog().Write(LogLevel::Warning, "link not opened: " + outcome.problem);
+  const BrowserOutcome outcome = engine.browser().OpenURL(address);
+  if (!outcome.handedOver) engine.log().Write(LogLevel::Warning, "link not opened: " + outcome.problem);
 }
 
 // --- Screen ---
-int Screen::width() { return Engine::Current().ScreenWidth(); }
-int Screen::height() { return Engine::Current().ScreenHeight(); }
-bool Screen::fullScreen() { return Engine::Current().FullScreen(); }
+int Screen::width() { return Engine::Current().screenWidth(); }
+int Screen::height() { return Engine::Current().screenHeight(); }
+bool Screen::fullScreen() { return Engine::Current().fullScreen(); }
 void Screen::SetResolution(int width, int height, bool fullScreen) {
   Engine::Current().SetResolution(width, height, fullScreen);
 }
-Resolution Screen::currentResolution() { return Engine::Current().DisplayModes().back(); }
-const std::vector<Resolution>& Screen::resolutions() { return Engine::Current().DisplayModes(); }
+Resolution Screen::currentResolution() { return Engine::Current().displayModes().back(); }
+const std::vector<Resolution>& Screen::resolutions() { return Engine::Current().displayModes(); }
 
 // --- SceneManager ---
 void SceneManager::LoadScene(int buildIndex) { Engine::Current().LoadScene(buildIndex); }
@@ -99,7 +99,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
   Engine& engine = Engine::Current();
   return engine.LoadSceneAsync(engine.SceneIndex(name));
 }
-Scene& SceneManager::GetActiveScene() { return Engine::Current().ActiveScene(); }
-int SceneManager::sceneCountInBuildSettings() { return Engine::Current().SceneCount(); }
+Scene& SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
+int SceneManager::sceneCountInBuildSettings() { return Engine::Current().sceneCount(); }
 
 }  // namespace gloam

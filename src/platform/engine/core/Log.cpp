@@ -18,7 +18,7 @@ bool EngineLog::Contains(std::string_view text) const {
 
 namespace {
 void WriteCurrent(LogLevel level, std::string text) {
-  if (Engine* engine = Engine::TryCurrent()) engine->GetLog().Write(level, std::move(text));
+  if (Engine* engine = Engine::TryCurrent()) engine->log().Write(level, std::move(text));
 }
 }  // namespace
 

@@ -86,12 +86,12 @@ std::size_t ObjectPool::CountSpawned(const Template& prefab) const {
 void ObjectPool::Clear() { entries_.clear(); }
 
 SceneObject* ObjectPool::SpawnObject(const Template& prefab, Vector3 position, Quaternion rotation) {
-  return Engine::Current().Pool().Spawn(prefab, position, rotation);
+  return Engine::Current().pool().Spawn(prefab, position, rotation);
 }
 SceneObject* ObjectPool::SpawnObject(const Template& prefab, SceneObject* parent) {
-  return Engine::Current().Pool().Spawn(prefab, parent);
+  return Engine::Current().pool().Spawn(prefab, parent);
 }
-void ObjectPool::RecycleObject(SceneObject* object) { Engine::Current().Pool().Recycle(object); }
-void ObjectPool::RecycleAllOf(const Template& prefab) { Engine::Current().Pool().RecycleAll(prefab); }
+void ObjectPool::RecycleObject(SceneObject* object) { Engine::Current().pool().Recycle(object); }
+void ObjectPool::RecycleAllOf(const Template& prefab) { Engine::Current().pool().RecycleAll(prefab); }
 
 }  // namespace gloam

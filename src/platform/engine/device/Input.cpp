@@ -68,19 +68,19 @@ void InputState::BeginFrame() {
   rate_ = pendingRate_;
 }
 
-bool Input::GetMouseButtonDown(int button) { return Engine::Current().Input().GetMouseButtonDown(button); }
-bool Input::GetMouseButtonUp(int button) { return Engine::Current().Input().GetMouseButtonUp(button); }
-bool Input::GetMouseButton(int button) { return Engine::Current().Input().GetMouseButton(button); }
-Vector3 Input::mousePosition() { return Engine::Current().Input().mousePosition(); }
-int Input::touchCount() { return static_cast<int>(Engine::Current().Input().touches().size()); }
+bool Input::GetMouseButtonDown(int button) { return Engine::Current().input().GetMouseButtonDown(button); }
+bool Input::GetMouseButtonUp(int button) { return Engine::Current().input().GetMouseButtonUp(button); }
+bool Input::GetMouseButton(int button) { return Engine::Current().input().GetMouseButton(button); }
+Vector3 Input::mousePosition() { return Engine::Current().input().mousePosition(); }
+int Input::touchCount() { return static_cast<int>(Engine::Current().input().touches().size()); }
 const Touch& Input::GetTouch(int index) {
-  return Engine::Current().Input().touches().at(static_cast<std::size_t>(index));
+  return Engine::Current().input().touches().at(static_cast<std::size_t>(index));
 }
-const std::vector<Touch>& Input::touches() { return Engine::Current().Input().touches(); }
+const std::vector<Touch>& Input::touches() { return Engine::Current().input().touches(); }
 
-bool Input::Gyroscope::enabled() { return Engine::Current().Input().gyroEnabled; }
-void Input::Gyroscope::setEnabled(bool enabled) { Engine::Current().Input().gyroEnabled = enabled; }
-Quaternion Input::Gyroscope::attitude() { return Engine::Current().Input().gyroAttitude(); }
-Vector3 Input::Gyroscope::rotationRateUnbiased() { return Engine::Current().Input().gyroRotationRateUnbiased(); }
+bool Input::Gyroscope::enabled() { return Engine::Current().input().gyroEnabled; }
+void Input::Gyroscope::setEnabled(bool enabled) { Engine::Current().input().gyroEnabled = enabled; }
+Quaternion Input::Gyroscope::attitude() { return Engine::Current().input().gyroAttitude(); }
+Vector3 Input::Gyroscope::rotationRateUnbiased() { return Engine::Current().input().gyroRotationRateUnbiased(); }
 
 }  // namespace gloam

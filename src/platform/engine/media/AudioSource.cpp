@@ -28,12 +28,12 @@ void AudioSource::Play() {
   playing_ = true;
   // Clips play in real time, not game time: a paused game keeps its music.
   startedAt_ = gameObject().engine().unscaledTime();
-  gameObject().engine().Sounds().SourceStarted(*this);
+  gameObject().engine().sounds().SourceStarted(*this);
 }
 
 void AudioSource::Stop() {
   playing_ = false;
-  gameObject().engine().Sounds().SourceStopped(*this);
+  gameObject().engine().sounds().SourceStopped(*this);
 }
 
 bool AudioSource::isPlaying() const {
@@ -42,7 +42,7 @@ bool AudioSource::isPlaying() const {
   return gameObject().engine().unscaledTime() - startedAt_ < static_cast<double>(clip->length);
 }
 
-float AudioListener::volume() { return Engine::Current().MasterVolume(); }
+float AudioListener::volume() { return Engine::Current().masterVolume(); }
 void AudioListener::setVolume(float volume) { Engine::Current().SetMasterVolume(std::clamp(volume, 0.0f, 1.0f)); }
 
 }  // namespace gloam

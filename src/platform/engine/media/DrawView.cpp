@@ -60,9 +60,9 @@ void DrawView::Collect(Engine& engine) {
   shapes_.clear();
   effects_.clear();
   widgets_.clear();
-  camera_ = engine.MainCamera();
-  const SceneObject* pressed = engine.EventSystem().PressedWidget();
-  for (const auto& root : engine.ActiveScene().roots()) Visit(*root, 0, nullptr, pressed, false);
+  camera_ = engine.mainCamera();
+  const SceneObject* pressed = engine.eventSystem().PressedWidget();
+  for (const auto& root : engine.activeScene().roots()) Visit(*root, 0, nullptr, pressed, false);
 
   if (camera_) {
     const Vector3 eye = camera_->transform().position();

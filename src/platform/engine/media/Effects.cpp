@@ -43,7 +43,7 @@ void GazePointer::Update() {
   if (camera) {
     const Engine& engine = gameObject().engine();
     const Ray ray = camera->ScreenPointToRay(
-        {static_cast<float>(engine.ScreenWidth()) / 2, static_cast<float>(engine.ScreenHeight()) / 2, 0});
+        {static_cast<float>(engine.screenWidth()) / 2, static_cast<float>(engine.screenHeight()) / 2, 0});
     RaycastHit hit;
     if (Physics::Raycast(ray, hit, maxDistance)) next = TargetOf(&hit.gameObject(), nextObject);
   }

@@ -24,7 +24,7 @@ void SoundNotices::Listen(bool on) {
   listening_ = on;
   pending_.clear();
   if (!on) return;
-  reportedMaster_ = engine_.MasterVolume();
+  reportedMaster_ = engine_.masterVolume();
   for (Playing& p : playing_) {
     if (!p.source->isPlaying()) continue;  // ran out since: Take drops it
     p.clip = p.source->clip;
@@ -77,7 +77,7 @@ void SoundNotices::SourceStopped(AudioSource& source) {
   n.loop = source.loop;
   n.volume = source.volume;
   n.muted = source.mute;
-  n.masterVolume = engine_.MasterVolume();
+  n.masterVolume = engine_.masterVolume();
   if (pending_.size() >= kCapacity) {
     ++dropped_;
     return;
@@ -86,8 +86,8 @@ void SoundNotices::SourceStopped(AudioSource& source) {
 }
 
 void SoundNotices::Check() {
-  if (engine_.MasterVolume() != reportedMaster_) {
-    reportedMaster_ = engine_.MasterVolume();
+  if (engine_.masterVolume() != reportedMaster_) {
+    reportedMaster_ = engine_.masterVolume();
     PushMaster();
   }
   // Backwards, since a source that ran out leaves the list.
@@ -125,7 +125,7 @@ void SoundNotices::Push(SoundNotice::Kind kind, const AudioSource& source) {
   n.loop = source.loop;
   n.volume = source.volume;
   n.muted = source.mute;
-  n.masterVolume = engine_.MasterVolume();
+  n.masterVolume = engine_.masterVolume();
   pending_.push_back(n);
 }
 
@@ -137,7 +137,7 @@ void SoundNotices::PushMaster() {
   }
   SoundNotice n;
   n.kind = SoundNotice::Kind::MasterVolumeChanged;
-  n.masterVolume = engine_.MasterVolume();
+  n.masterVolume = engine_.masterVolume();
   pending_.push_back(n);
 }
 

@@ -272,7 +272,7 @@ void BuildParts(Engine& engine, Scene& sceneRef, const std::vector<Part>& parts,
             BindContext clone(e, *owner, file + " (template)");
             clone.location.objectPath = parent ? parent->Path() : std::string();
             return NamingThePlace(clone, [&]() -> SceneObject& {
-              SceneObject& built = BuildObject(*data, parent, parent ? *parent->scene() : e.ActiveScene(), clone);
+              SceneObject& built = BuildObject(*data, parent, parent ? *parent->scene() : e.activeScene(), clone);
               clone.RunFixups();
               return built;
             });

@@ -45,7 +45,7 @@ void Rect::Reflect(TypeBuilder<Rect>& t) {
 
 SceneObject* EventSystem::WidgetAt(Vector2 point) const {
   SceneObject* found = nullptr;
-  for (const auto& root : engine_.ActiveScene().roots()) Topmost(*root, point, found);
+  for (const auto& root : engine_.activeScene().roots()) Topmost(*root, point, found);
   return found;
 }
 

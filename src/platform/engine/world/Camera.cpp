@@ -18,8 +18,8 @@ void Camera::OnDisable() { internal::EngineAccess::CameraChanged(gameObject().en
 
 Ray Camera::ScreenPointToRay(Vector3 screenPoint) const {
   const Engine& engine = gameObject().engine();
-  const float w = static_cast<float>(engine.ScreenWidth());
-  const float h = static_cast<float>(engine.ScreenHeight());
+  const float w = static_cast<float>(engine.screenWidth());
+  const float h = static_cast<float>(engine.screenHeight());
   const float tanHalf = std::tan(fieldOfView * 0.5f * Quaternion::kDegToRad);
   const float nx = (screenPoint.x / w) * 2 - 1;
   const float ny = (screenPoint.y / h) * 2 - 1;
@@ -29,8 +29,8 @@ Ray Camera::ScreenPointToRay(Vector3 screenPoint) const {
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   const Engine& engine = gameObject().engine();
-  const float w = static_cast<float>(engine.ScreenWidth());
-  const float h = static_cast<float>(engine.ScreenHeight());
+  const float w = static_cast<float>(engine.screenWidth());
+  const float h = static_cast<float>(engine.screenHeight());
   const float tanHalf = std::tan(fieldOfView * 0.5f * Quaternion::kDegToRad);
   const Vector3 local = transform().rotation().inverse() * (world - transform().position());
   if (std::fabs(local.z) < 1e-6f) return {w / 2, h / 2, 0};
@@ -41,7 +41,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 
 Camera* Camera::main() {
   Engine* engine = Engine::TryCurrent();
-  return engine ? engine->MainCamera() : nullptr;
+  return engine ? engine->mainCamera() : nullptr;
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {

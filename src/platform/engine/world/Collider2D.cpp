@@ -46,8 +46,8 @@ bool Shape2D::Overlap(const Shape2D& a, const Shape2D& b) {
   return a.kind == Kind::Circle ? CircleBox(a, b) : CircleBox(b, a);
 }
 
-void Collider2D::OnEnable() { gameObject().engine().Physics2D().Register(*this); }
-void Collider2D::OnDisable() { gameObject().engine().Physics2D().Unregister(*this); }
+void Collider2D::OnEnable() { gameObject().engine().physics2D().Register(*this); }
+void Collider2D::OnDisable() { gameObject().engine().physics2D().Unregister(*this); }
 
 Vector2 Collider2D::WorldCenter(Vector2& axisX, Vector2& axisY, Vector2& scale) const {
   const Transform& tr = transform();

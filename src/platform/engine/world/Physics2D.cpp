@@ -131,10 +131,10 @@ void Physics2D::Deliver(Kind kind, Collider2D& self, Collider2D& other) {
         case Kind::Exit: c.OnTriggerExit2D(other); break;
       }
     } catch (const std::exception& e) {
-      object.engine().GetLog().Write(LogLevel::Error, fmt::format("exception in {}.{} on '{}': {}", c.TypeName(),
+      object.engine().log().Write(LogLevel::Error, fmt::format("exception in {}.{} on '{}': {}", c.TypeName(),
                                                                   HookName(kind), object.Path(), e.what()));
     } catch (...) {
-      object.engine().GetLog().Write(LogLevel::Error, fmt::format("unknown exception in {}.{} on '{}'",
+      object.engine().log().Write(LogLevel::Error, fmt::format("unknown exception in {}.{} on '{}'",
                                                                   c.TypeName(), HookName(kind), object.Path()));
     }
   }

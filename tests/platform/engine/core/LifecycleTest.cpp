@@ -102,7 +102,7 @@ TEST_F(LifecycleTest, ExceptionInAHookIsLoggedWithTypeAndPathAndTheFrameGoesOn) 
   engine.Step(0.1f);
   EXPECT_EQ(good->updates, 2);
   EXPECT_EQ(bad->updates, 2);
-  EXPECT_TRUE(engine.GetLog().Contains("exception in test::Probe.Update on 'Arena/Bad': probe failure"));
+  EXPECT_TRUE(engine.log().Contains("exception in test::Probe.Update on 'Arena/Bad': probe failure"));
 }
 
 TEST_F(LifecycleTest, PauseAndQuitNoticesReachLiveComponents) {
@@ -167,7 +167,7 @@ TEST_F(LifecycleTest, EachFailingUpdateIsLoggedAndTheOnesAfterItStillRun) {
   EXPECT_THAT(order, ElementsAre("a", "b", "c", "a", "b", "c", "a", "b", "c"));
   EXPECT_EQ(engine.Find("Bad1")->GetComponent<Probe>()->updates, 3);
   EXPECT_EQ(engine.Find("Bad2")->GetComponent<Probe>()->updates, 3);
-  EXPECT_TRUE(engine.GetLog().Contains("exception in test::Probe.Update on 'Bad2': probe failure"));
+  EXPECT_TRUE(engine.log().Contains("exception in test::Probe.Update on 'Bad2': probe failure"));
 }
 
 TEST_F(LifecycleTest, ADisabledComponentSkipsItsUpdatesAndResumesThemWhenEnabledAgain) {

@@ -29,7 +29,7 @@ struct ObjectPoolTest : ::testing::Test {
     root.AddComponent<Probe>()->label = "z";
     root.AddComponent<Spinner>();
   });
-  gloam::ObjectPool& pool = engine.Pool();
+  gloam::ObjectPool& pool = engine.pool();
 };
 
 TEST_F(ObjectPoolTest, SpawnMakesACloneWhoseAwakeAndEnableRunInsideTheCallAtItsPlace) {
@@ -50,7 +50,7 @@ TEST_F(ObjectPoolTest, RecycleParksAndEndsRoutinesAndSpawnReusesTheParkedClone) 
 
   pool.Recycle(a);
   EXPECT_FALSE(a->activeSelf());
-  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  EXPECT_EQ(engine.pendingRoutines(), 0u);
   pool.Recycle(a);  // already parked: not parked twice
   EXPECT_EQ(pool.CountParked(*zombie), 1u);
 
@@ -109,7 +109,7 @@ TEST_F(ObjectPoolTest, ASceneLoadForgetsTheClones) {
   EXPECT_EQ(pool.CountParked(*zombie), 0u);
   gloam::SceneObject* b = pool.Spawn(*zombie, {}, {});
   EXPECT_FALSE(b->IsDestroyed());
-  EXPECT_EQ(b->scene(), &engine.ActiveScene());
+  EXPECT_EQ(b->scene(), &engine.activeScene());
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(RoutineTest, WaitEndsOnTheFirstFrameWhoseGameTimeReachesItAfterAllUpdates
   engine.Step(0.25f);  // t = 0.75: reached
   engine.Step(0.25f);
   EXPECT_THAT(runner->log, ElementsAre("begin", "update", "update", "woke at frame 3", "update"));
-  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  EXPECT_EQ(engine.pendingRoutines(), 0u);
   EXPECT_TRUE(runner->frameGone);
 }
 
@@ -105,7 +105,7 @@ TEST_F(RoutineTest, DeactivationEndsRoutinesWhereTheyStand) {
   runner->StartRoutine(runner->WaitThenNote(1.0f));
   runner->gameObject().SetActive(false);
   EXPECT_TRUE(runner->frameGone);
-  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  EXPECT_EQ(engine.pendingRoutines(), 0u);
   runner->gameObject().SetActive(true);
   engine.RunFor(2.0f);
   EXPECT_EQ(std::count(runner->log.begin(), runner->log.end(), "begin"), 1);
@@ -117,9 +117,9 @@ TEST_F(RoutineTest, StopAndStopAllAndSelfStop) {
   const auto id = runner->StartRoutine(runner->EveryFrame(10));
   runner->StartRoutine(runner->EveryFrame(10));
   runner->StopRoutine(id);
-  EXPECT_EQ(engine.PendingRoutines(), 1u);
+  EXPECT_EQ(engine.pendingRoutines(), 1u);
   runner->StopAllRoutines();
-  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  EXPECT_EQ(engine.pendingRoutines(), 0u);
 
   runner->StartRoutine(runner->StopsItself());
   engine.Step(0.1f);
@@ -133,23 +133,23 @@ TEST_F(RoutineTest, ExceptionEndsOnlyThatRoutine) {
   runner->StartRoutine(runner->EveryFrame(2));
   engine.Step(0.1f);
   engine.Step(0.1f);
-  EXPECT_TRUE(engine.GetLog().Contains("exception in a routine of"));
-  EXPECT_TRUE(engine.GetLog().Contains("routine failure"));
+  EXPECT_TRUE(engine.log().Contains("exception in a routine of"));
+  EXPECT_TRUE(engine.log().Contains("routine failure"));
   EXPECT_EQ(std::count(runner->log.begin(), runner->log.end(), "frame 2"), 1);
-  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  EXPECT_EQ(engine.pendingRoutines(), 0u);
 }
 
 TEST_F(RoutineTest, DestroyingTheOwnerEndsItsRoutinesAndInactiveObjectsStartNone) {
   runner->StartRoutine(runner->WaitThenNote(5.0f));
   engine.Destroy(&runner->gameObject());
   EXPECT_TRUE(runner->frameGone);
-  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  EXPECT_EQ(engine.pendingRoutines(), 0u);
 
   auto& off = engine.CreateObject("Off");
   auto* sleeper = off.AddComponent<Runner>();
   off.SetActive(false);
   EXPECT_EQ(sleeper->StartRoutine(sleeper->EveryFrame(1)), 0u);
-  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  EXPECT_EQ(engine.pendingRoutines(), 0u);
 }
 
 TEST_F(RoutineTest, DueRoutinesResumeInTheOrderTheirWaitsEndThoseEndingTogetherInStartOrder) {
@@ -163,7 +163,7 @@ TEST_F(RoutineTest, DueRoutinesResumeInTheOrderTheirWaitsEndThoseEndingTogetherI
   engine.Step(1.0f);  // all of them are due in one frame
   EXPECT_THAT(runner->log, ElementsAre("update", "frame at frame 2", "early at frame 2", "early2 at frame 2",
                                        "middle at frame 2", "late at frame 2"));
-  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  EXPECT_EQ(engine.pendingRoutines(), 0u);
 }
 
 TEST_F(RoutineTest, AWaitBegunInAFrameEndsInALaterFrameEvenWhenItsTimeHasCome) {
@@ -200,7 +200,7 @@ TEST_F(RoutineTest, ManyDifferentLengthsStillEndOnTheirOwnFramesInOrder) {
     expected.push_back(std::to_string(frame - 1) + " at frame " + std::to_string(frame));
   }
   EXPECT_EQ(runner->log, expected);
-  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  EXPECT_EQ(engine.pendingRoutines(), 0u);
 }
 
 TEST_F(RoutineTest, ARoutineStoppedByAnEarlierOneOfTheSameFrameDoesNotResume) {
@@ -212,7 +212,7 @@ TEST_F(RoutineTest, ARoutineStoppedByAnEarlierOneOfTheSameFrameDoesNotResume) {
   runner->StartRoutine(runner->Note("bystander", 0.1f));
   engine.Step(0.1f);
   EXPECT_THAT(runner->log, ElementsAre("update", "stopper", "bystander at frame 2"));
-  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  EXPECT_EQ(engine.pendingRoutines(), 0u);
 }
 
 TEST_F(RoutineTest, ParkingAndReusingOwnersManyTimesKeepsOnlyTheLiveRoutines) {
@@ -224,7 +224,7 @@ TEST_F(RoutineTest, ParkingAndReusingOwnersManyTimesKeepsOnlyTheLiveRoutines) {
     engine.Step(0.1f);
     runner->StopAllRoutines();
   }
-  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  EXPECT_EQ(engine.pendingRoutines(), 0u);
   runner->log.clear();
   runner->StartRoutine(runner->Note("last", 0.1f));
   engine.Step(0.1f);

@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(SceneTest, BuildListGivesIndicesAndNames) {
-  EXPECT_EQ(engine->SceneCount(), 2);
+  EXPECT_EQ(engine->sceneCount(), 2);
   EXPECT_EQ(engine->SceneName(1), "second");
   EXPECT_EQ(engine->SceneIndex("first"), 0);
   EXPECT_EQ(engine->SceneIndex("First"), -1) << "names compare exactly";
@@ -66,14 +66,14 @@ TEST_F(SceneTest, LoadDestroysTheOldComponentsAndKeepsStatics) {
   engine->LoadScene("first");
   engine->CreateObject("Extra").AddComponent<Counter>();
   engine->Step(0.1f);
-  EXPECT_EQ(engine->ActiveScene().name(), "first");
+  EXPECT_EQ(engine->activeScene().name(), "first");
   engine->LoadScene(1);
   EXPECT_THAT(Journal(), ElementsAre("one.Awake", "one.OnEnable", "one.Start", "one.OnDisable", "one.OnDestroy",
                                      "two.Awake", "two.OnEnable"));
   EXPECT_EQ(engine->Find("One"), nullptr);
   EXPECT_EQ(engine->Find("Extra"), nullptr);
   EXPECT_NE(engine->Find("Two"), nullptr);
-  EXPECT_EQ(engine->ActiveScene().buildIndex(), 1);
+  EXPECT_EQ(engine->activeScene().buildIndex(), 1);
   EXPECT_EQ(Counter::awakes, 1);
 }
 
@@ -81,7 +81,7 @@ TEST_F(SceneTest, ALoadAskedForInsideAFrameHappensAtItsEnd) {
   engine->LoadScene("first");
   engine->CreateObject("L").AddComponent<Loader>();
   engine->Step(0.1f);
-  EXPECT_EQ(engine->ActiveScene().name(), "second");
+  EXPECT_EQ(engine->activeScene().name(), "second");
   EXPECT_NE(engine->Find("Two"), nullptr);
 }
 
@@ -98,20 +98,20 @@ TEST_F(SceneTest, APressThatLoadsASceneLoadsItAfterTheButtonsCalls) {
   EXPECT_TRUE(engine->Press("Exit"));
   EXPECT_THAT(Journal(), ElementsAre("exit.Ping", "exit.Say after", "exit.OnDisable", "exit.OnDestroy", "two.Awake",
                                      "two.OnEnable"));
-  EXPECT_EQ(engine->ActiveScene().name(), "second");
-  EXPECT_FALSE(engine->InFrame());
+  EXPECT_EQ(engine->activeScene().name(), "second");
+  EXPECT_FALSE(engine->inFrame());
 }
 
 TEST_F(SceneTest, BackgroundLoadTakesOverOnALaterFrame) {
   engine->LoadScene("first");
   auto op = engine->LoadSceneAsync(1);
   EXPECT_FALSE(op->isDone());
-  EXPECT_EQ(engine->ActiveScene().name(), "first");
-  EXPECT_TRUE(engine->IsLoading());
+  EXPECT_EQ(engine->activeScene().name(), "first");
+  EXPECT_TRUE(engine->isLoading());
   engine->Step(0.1f);
   EXPECT_TRUE(op->isDone());
-  EXPECT_EQ(engine->ActiveScene().name(), "second");
-  EXPECT_FALSE(engine->IsLoading());
+  EXPECT_EQ(engine->activeScene().name(), "second");
+  EXPECT_FALSE(engine->isLoading());
 
   auto bad = engine->LoadSceneAsync(9);
   EXPECT_TRUE(bad->isDone());
@@ -141,7 +141,7 @@ TEST_F(SceneTest, BadSceneFileNamesItselfAndLeavesTheSceneAsItWas) {
     EXPECT_THAT(e.what(), HasSubstr("second.json"));
     EXPECT_THAT(e.what(), HasSubstr("unknown component type 'test::Nope'"));
   }
-  EXPECT_EQ(engine->ActiveScene().name(), "first");
+  EXPECT_EQ(engine->activeScene().name(), "first");
   EXPECT_NE(engine->Find("One"), nullptr);
 
   std::filesystem::remove(dir / "second.json");
@@ -160,10 +160,10 @@ TEST_F(SceneTest, IncludedFilesShareTemplatesAndObjectsAndReferenceAcrossFiles) 
   auto* spawner = engine->Find("Spawner")->GetComponent<Probe>();
   EXPECT_EQ(spawner->target, engine->Find("Hands"));
   ASSERT_NE(spawner->prefab, nullptr);
-  auto* clone = engine->Pool().Spawn(*spawner->prefab, {}, {})->GetComponent<Probe>();
+  auto* clone = engine->pool().Spawn(*spawner->prefab, {}, {})->GetComponent<Probe>();
   EXPECT_EQ(clone->target, engine->Find("Hands"));
   EXPECT_EQ(clone->clip->name, "Hit");
-  EXPECT_EQ(engine->ActiveScene().roots().front()->name(), "Hands") << "included objects come first";
+  EXPECT_EQ(engine->activeScene().roots().front()->name(), "Hands") << "included objects come first";
 }
 
 TEST_F(SceneTest, AFileHangsItsObjectsUnderAnObjectAnEarlierFileBuilt) {
@@ -175,7 +175,7 @@ TEST_F(SceneTest, AFileHangsItsObjectsUnderAnObjectAnEarlierFileBuilt) {
   gloam::SceneObject* buy = engine->Find("Canvas/Shop/Buy");
   ASSERT_NE(buy, nullptr);
   EXPECT_EQ(buy->GetComponent<Probe>()->target, engine->Find("Canvas/Title"));
-  EXPECT_EQ(engine->ActiveScene().roots().size(), 1u) << "no second root";
+  EXPECT_EQ(engine->activeScene().roots().size(), 1u) << "no second root";
 
   Write("second.json", R"({"include": ["shop.json", "canvas.json"], "objects": []})");
   EXPECT_THAT([&] { engine->LoadScene("second"); },
@@ -201,7 +201,7 @@ TEST_F(SceneTest, BadIncludesAreNamed) {
 
 TEST(BuiltInScenes, TheBuildListsTheMenuAndTheThreeGameScenes) {
   gloam::Engine engine{gloam::EngineOptions{}};
-  ASSERT_EQ(engine.SceneCount(), 4);
+  ASSERT_EQ(engine.sceneCount(), 4);
   EXPECT_EQ(engine.SceneName(0), "menu");
   EXPECT_EQ(engine.SceneName(1), "game");
   EXPECT_EQ(engine.SceneName(2), "wintergame");

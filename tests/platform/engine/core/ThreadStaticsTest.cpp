@@ -58,7 +58,7 @@ std::string Play(const MatchCase& c, float seconds = 40) {
   engine.SetSpawnObserver([&](const gloam::Template&, gloam::SceneObject&) { ++spawns; });
   engine.LoadScene(c.scene);
   gloamrest::autoplay::AutoPlayer bot(engine, c.skill, c.seed);
-  const float dt = engine.FrameInterval();
+  const float dt = engine.frameInterval();
   while (engine.time() < seconds && engine.unscaledTime() < seconds + 60) {
     bot.BeforeStep();
     engine.Step(dt);

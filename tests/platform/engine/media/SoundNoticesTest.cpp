@@ -45,7 +45,7 @@ protected:
   gloam::AudioSource& Source(const char* name) { return *engine->Find(name)->GetComponent<gloam::AudioSource>(); }
   std::vector<Heard> Take() {
     std::vector<Heard> out;
-    for (const gloam::SoundNotice& n : engine->Sounds().Take())
+    for (const gloam::SoundNotice& n : engine->sounds().Take())
       out.push_back({n.kind, n.source, std::string(n.clip), n.volume, n.muted, n.loop, n.masterVolume, n.Loudness()});
     return out;
   }
@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(SoundNoticesTest, AHostListeningFromTheStartHearsTheMasterVolumeThenEveryStart) {
-  engine->Sounds().Listen(true);
+  engine->sounds().Listen(true);
   Load();
   const std::vector<Heard> heard = StepAndTake();
   ASSERT_EQ(heard.size(), 2u);
@@ -80,7 +80,7 @@ TEST_F(SoundNoticesTest, AHostListeningFromTheStartHearsTheMasterVolumeThenEvery
 
 TEST_F(SoundNoticesTest, AOneShotStopsWhenItsLengthHasRunInRealTime) {
   Load();
-  engine->Sounds().Listen(true);
+  engine->sounds().Listen(true);
   StepAndTake();
   engine->SetTimeScale(0);  // clips keep real time: a frozen game still ends them
   Source("Ping").Play();
@@ -105,7 +105,7 @@ TEST_F(SoundNoticesTest, AOneShotStopsWhenItsLengthHasRunInRealTime) {
 
 TEST_F(SoundNoticesTest, PlayingAgainRestartsWithoutAStop) {
   Load();
-  engine->Sounds().Listen(true);
+  engine->sounds().Listen(true);
   StepAndTake();
   Source("Ping").Play();
   StepAndTake(10);
@@ -118,7 +118,7 @@ TEST_F(SoundNoticesTest, PlayingAgainRestartsWithoutAStop) {
 
 TEST_F(SoundNoticesTest, VolumeMuteAndMasterChangesAreTold) {
   Load();
-  engine->Sounds().Listen(true);
+  engine->sounds().Listen(true);
   StepAndTake();
   gloam::AudioSource& hum = Source("Hum");
 
@@ -158,7 +158,7 @@ class SoundSilenced : public SoundNoticesTest, public ::testing::WithParamInterf
 
 TEST_P(SoundSilenced, EveryWayASourceFallsSilentIsOneStop) {
   Load();
-  engine->Sounds().Listen(true);
+  engine->sounds().Listen(true);
   StepAndTake();
   gloam::AudioSource& hum = Source("Hum");
   GetParam().silence(*engine, hum);
@@ -166,7 +166,7 @@ TEST_P(SoundSilenced, EveryWayASourceFallsSilentIsOneStop) {
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].kind, Kind::Stopped);
   EXPECT_EQ(heard[0].clip, "hum");
-  EXPECT_EQ(engine->Sounds().playingCount(), 0u);
+  EXPECT_EQ(engine->sounds().playingCount(), 0u);
   EXPECT_TRUE(StepAndTake(5).empty());
 }
 
@@ -190,9 +190,9 @@ TEST_F(SoundNoticesTest, AHostThatJoinsLateHearsWhatPlaysNowAndNothingOfThePast)
   for (int i = 0; i < 40; ++i) engine->Step(kFrame);  // the ping has run out
   Source("Ping").Play();
   Source("Ping").Stop();
-  EXPECT_TRUE(engine->Sounds().Take().empty()) << "not listening: nothing is collected";
+  EXPECT_TRUE(engine->sounds().Take().empty()) << "not listening: nothing is collected";
 
-  engine->Sounds().Listen(true);
+  engine->sounds().Listen(true);
   const std::vector<Heard> heard = Take();
   ASSERT_EQ(heard.size(), 2u);
   EXPECT_EQ(heard[0].kind, Kind::Started);
@@ -202,20 +202,20 @@ TEST_F(SoundNoticesTest, AHostThatJoinsLateHearsWhatPlaysNowAndNothingOfThePast)
 
 TEST_F(SoundNoticesTest, AHostThatNeverDrainsLosesOnlyWhatIsPastTheCapacity) {
   Load();
-  engine->Sounds().Listen(true);
+  engine->sounds().Listen(true);
   gloam::AudioSource& ping = Source("Ping");
   const std::size_t plays = gloam::SoundNotices::kCapacity + 10;
   for (std::size_t i = 0; i < plays; ++i) ping.Play();
   // Listening told the hum and the master volume first; the plays fill the rest.
-  EXPECT_EQ(engine->Sounds().dropped(), plays + 2 - gloam::SoundNotices::kCapacity);
-  EXPECT_EQ(engine->Sounds().Take().size(), gloam::SoundNotices::kCapacity);
-  EXPECT_EQ(engine->Sounds().Take().size(), 0u);
+  EXPECT_EQ(engine->sounds().dropped(), plays + 2 - gloam::SoundNotices::kCapacity);
+  EXPECT_EQ(engine->sounds().Take().size(), gloam::SoundNotices::kCapacity);
+  EXPECT_EQ(engine->sounds().Take().size(), 0u);
 }
 
 TEST_F(SoundNoticesTest, TheBuiltInMenuPlaysOneOfItsTracksAtTheStoredMusicVolume) {
   gloam::Prefs::SetFloat(keys::MusicVolume, 0.6f);
   gloam::Prefs::SetFloat(keys::MainVolume, 0.5f);
-  engine->Sounds().Listen(true);
+  engine->sounds().Listen(true);
   engine->LoadScene("menu");
   std::vector<Heard> started;
   for (const Heard& h : StepAndTake(3))

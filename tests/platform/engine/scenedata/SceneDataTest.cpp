@@ -67,10 +67,10 @@ TEST(SceneData, BindsEveryKindOfFieldAndWakesInFileOrder) {
 TEST(SceneData, TemplateClonesResolveTheirOwnPartsAndSceneObjects) {
   gloam::Engine engine{gloam::EngineOptions{}};
   engine.LoadSceneFromText("arena.json", kScene);
-  const gloam::Template* zombie = engine.ActiveScene().FindTemplate("Zombie");
+  const gloam::Template* zombie = engine.activeScene().FindTemplate("Zombie");
   ASSERT_NE(zombie, nullptr);
-  gloam::SceneObject* a = engine.Pool().Spawn(*zombie, {}, {});
-  gloam::SceneObject* b = engine.Pool().Spawn(*zombie, {}, {});
+  gloam::SceneObject* a = engine.pool().Spawn(*zombie, {}, {});
+  gloam::SceneObject* b = engine.pool().Spawn(*zombie, {}, {});
   auto* pa = a->GetComponent<Probe>();
   auto* pb = b->GetComponent<Probe>();
   EXPECT_EQ(a->tag(), "Zombie");
@@ -95,8 +95,8 @@ TEST(SceneData, AFailingBoundCallIsLoggedAndTheRestStillRun) {
   b->onClick.Invoke();
   EXPECT_EQ(Journal().back(), "b.Ping");
   EXPECT_EQ(listened, 1);
-  EXPECT_TRUE(engine.GetLog().Contains("test::Probe.Fail"));
-  EXPECT_TRUE(engine.GetLog().Contains("bound call failure"));
+  EXPECT_TRUE(engine.log().Contains("test::Probe.Fail"));
+  EXPECT_TRUE(engine.log().Contains("bound call failure"));
 
   engine.Destroy(&b->gameObject());
   b->onClick.Invoke();  // the owner is gone: nothing runs, nothing breaks

@@ -93,9 +93,9 @@ TEST_F(FormWidgets, ACheckBoxFlipsOnAClickOrATapAndReportsEveryChange) {
   check.SetIsOn(true);
   EXPECT_EQ(target->count, 1) << "setting the same state is no change";
 
-  engine.Input().PressMouse(20, 20);
+  engine.input().PressMouse(20, 20);
   engine.Step(0.1f);
-  engine.Input().ReleaseMouse(25, 25);
+  engine.input().ReleaseMouse(25, 25);
   engine.Step(0.1f);
   EXPECT_FALSE(check.isOn()) << "a tap on the box flips it";
   EXPECT_EQ(target->count, 2);

@@ -33,9 +33,9 @@ struct PointerEvents : ::testing::Test {
     holder = engine.Find("Canvas/SkillButton")->AddComponent<Holder>();
   }
   void Tap(float x0, float y0, float x1, float y1) {
-    engine.Input().PressMouse(x0, y0);
+    engine.input().PressMouse(x0, y0);
     engine.Step(0.1f);
-    engine.Input().ReleaseMouse(x1, y1);
+    engine.input().ReleaseMouse(x1, y1);
     engine.Step(0.1f);
   }
   gloam::Engine engine{gloam::EngineOptions{}};
@@ -59,9 +59,9 @@ TEST_F(PointerEvents, AButtonClicksWhenPressedAndReleasedOverItEvenWithGameTimeS
   EXPECT_EQ(target->count, 1);
   Tap(510, 10, 50, 50);  // slid off the button
   EXPECT_EQ(target->count, 1);
-  engine.Input().BeginTouch(3, 520, 20);
+  engine.input().BeginTouch(3, 520, 20);
   engine.Step(0.1f);
-  engine.Input().EndTouch(3, 530, 20);
+  engine.input().EndTouch(3, 530, 20);
   engine.Step(0.1f);
   EXPECT_EQ(target->count, 2) << "touches click too";
 }

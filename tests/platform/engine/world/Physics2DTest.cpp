@@ -134,8 +134,8 @@ TEST_F(Physics2DTest, ShapesOnTheSameObjectDoNotPair) {
   SceneObject& a = Box("A", {0, 0, 0});
   a.AddComponent<CircleCollider2D>();
   EXPECT_THAT(Frame(), IsEmpty());
-  EXPECT_EQ(engine.Physics2D().ShapeCount(), 2u);
-  EXPECT_EQ(engine.Physics2D().ContactCount(), 0u);
+  EXPECT_EQ(engine.physics2D().ShapeCount(), 2u);
+  EXPECT_EQ(engine.physics2D().ContactCount(), 0u);
 }
 
 TEST_F(Physics2DTest, DisablingAShapeEndsItsPairsAtOnceAndEnablingItEntersAgainNextFrame) {
@@ -160,8 +160,8 @@ TEST_F(Physics2DTest, DeactivatingOrDestroyingAnObjectTellsOnlyTheOtherSide) {
   EXPECT_THAT(Now([&] { engine.Destroy(&c); }), ElementsAre("B exit C"));
   a.SetActive(true);
   EXPECT_THAT(Frame(), ElementsAre("B enter A", "A enter B"));
-  EXPECT_EQ(engine.Physics2D().ContactCount(), 1u);
-  EXPECT_TRUE(engine.Physics2D().IsTouching(*a.GetComponent<Collider2D>(), *b.GetComponent<Collider2D>()));
+  EXPECT_EQ(engine.physics2D().ContactCount(), 1u);
+  EXPECT_TRUE(engine.physics2D().IsTouching(*a.GetComponent<Collider2D>(), *b.GetComponent<Collider2D>()));
 }
 
 TEST_F(Physics2DTest, ADeactivatedParentTakesItsChildrensShapesOut) {
@@ -170,17 +170,17 @@ TEST_F(Physics2DTest, ADeactivatedParentTakesItsChildrensShapesOut) {
   Box("Window", {0, 0, 0});
   Frame();
   EXPECT_THAT(Now([&] { panel.SetActive(false); }), ElementsAre("Window exit Item"));
-  EXPECT_EQ(engine.Physics2D().ShapeCount(), 1u);
+  EXPECT_EQ(engine.physics2D().ShapeCount(), 1u);
 }
 
 TEST_F(Physics2DTest, RecycledClonesExitAndAReusedCloneEntersAfresh) {
   auto item = gloam::Template::FromFunction("Item", [](SceneObject& root) { root.AddComponent<BoxCollider2D>(); });
   Box("End", {0, 0, 0});
-  SceneObject* clone = engine.Pool().Spawn(*item, {0, 0, 0}, {});
+  SceneObject* clone = engine.pool().Spawn(*item, {0, 0, 0}, {});
   EXPECT_THAT(Frame(), ElementsAre("End enter Item(Clone)"));
-  EXPECT_THAT(Now([&] { engine.Pool().Recycle(clone); }), ElementsAre("End exit Item(Clone)"));
+  EXPECT_THAT(Now([&] { engine.pool().Recycle(clone); }), ElementsAre("End exit Item(Clone)"));
   EXPECT_THAT(Frame(), IsEmpty());
-  SceneObject* again = engine.Pool().Spawn(*item, {0.25f, 0, 0}, {});
+  SceneObject* again = engine.pool().Spawn(*item, {0.25f, 0, 0}, {});
   ASSERT_EQ(again, clone);
   EXPECT_THAT(Frame(), ElementsAre("End enter Item(Clone)")) << "a fresh enter, not a stay";
 }
@@ -191,8 +191,8 @@ TEST_F(Physics2DTest, AHookThatRecyclesTheOtherObjectVoidsItsLaterContactsOfTheF
   Box("Window", {0, 0, 0});
   Frame();  // End and Window meet
   // Like the strip's end point: whatever enters from now on goes back to the pool.
-  end.GetComponent<Recorder>()->onEnter = [&](Collider2D& other) { engine.Pool().Recycle(&other.gameObject()); };
-  engine.Pool().Spawn(*item, {0, 0, 0}, {});
+  end.GetComponent<Recorder>()->onEnter = [&](Collider2D& other) { engine.pool().Recycle(&other.gameObject()); };
+  engine.pool().Spawn(*item, {0, 0, 0}, {});
   // Item enters End and is recycled there before its pair with Window is told:
   // End hears the contact end; Window hears neither an enter nor an exit.
   EXPECT_THAT(Frame(),
@@ -212,7 +212,7 @@ TEST_F(Physics2DTest, AnExceptionInAHookIsLoggedAndTheRestAreStillTold) {
   Box("B", {0, 0, 0});
   a.GetComponent<Recorder>()->throwOnEnter = true;
   EXPECT_THAT(Frame(), ElementsAre("A enter B", "B enter A"));
-  EXPECT_TRUE(engine.GetLog().Contains("OnTriggerEnter2D on 'A': enter failed"));
+  EXPECT_TRUE(engine.log().Contains("OnTriggerEnter2D on 'A': enter failed"));
   EXPECT_THAT(Frame(), ElementsAre("A stay B", "B stay A"));
 }
 
@@ -266,7 +266,7 @@ TEST_P(Physics2DShapes, OverlapInTheWorldPlane) {
   SceneObject& b = engine.CreateObject("B");
   GetParam().setUp(a, b);
   engine.Step(0.1f);
-  EXPECT_EQ(engine.Physics2D().ContactCount(), GetParam().touching ? 1u : 0u);
+  EXPECT_EQ(engine.physics2D().ContactCount(), GetParam().touching ? 1u : 0u);
 }
 
 template <class S>
