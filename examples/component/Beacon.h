@@ -1,8 +1,8 @@
 #pragma once
 
+//! [declare]
 #include <string>
 
-//! [declare]
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/core/Routine.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
