@@ -37,7 +37,7 @@ report_difference("the installed headers" "${installed}" "include/gloamrest/**.h
 report_difference("include/gloamrest/**.h" "${tree}" "tests/install/public-headers.txt" "${listed}")
 
 # A third-party include prefix, the CMake package that provides it and its pkg-config name.
-set(third_party "nlohmann/|nlohmann_json|nlohmann_json" "fmt/|fmt|fmt")
+set(third_party "nlohmann/|nlohmann_json|nlohmann_json" "fmt/|fmt|fmt")  # fmt: allowed only if the package hands it on
 file(READ ${PREFIX}/${LIBDIR}/cmake/gloamrest/gloamrestConfig.cmake config)
 file(STRINGS ${PREFIX}/${LIBDIR}/pkgconfig/gloamrest.pc pc_requires REGEX "^Requires:")
 set(problems "")
