@@ -43,3 +43,9 @@ install(CODE "
   file(INSTALL [[${CMAKE_CURRENT_BINARY_DIR}/pkgconfig/gloamrest.pc]]
        DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
 ")
+
+# The pages (hello, the frame, what the built-in scenes offer) and the example
+# hosts travel with the package, since the scene files they describe do not.
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "Doxyfile" EXCLUDE)
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
