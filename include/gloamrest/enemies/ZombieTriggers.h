@@ -4,8 +4,8 @@
 
 namespace AI {
 
-// The triggers of a zombie's animation controller, resolved once: a frame
-// tick sets them without comparing names.
+/// The triggers of a zombie's animation controller, resolved once: a frame tick sets them without
+/// comparing names.
 struct ZombieTriggers {
   static inline const gloam::AnimatorParameter Run{"Run"};
   static inline const gloam::AnimatorParameter Attack{"Attack"};
