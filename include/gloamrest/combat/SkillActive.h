@@ -42,9 +42,9 @@ public:
 
   /// The names of the choice objects; a release over an object of one of these names selects that
   /// skill.
-  static constexpr const char* kSkillHand = "SkillHand";
-  static constexpr const char* kSkillShield = "SkillShield";
-  static constexpr const char* kSkillSpears = "SkillSpears";
+  static constexpr const char* kSkillHand = "SkillHand";  ///< the hand choice
+  static constexpr const char* kSkillShield = "SkillShield";  ///< the shield choice
+  static constexpr const char* kSkillSpears = "SkillSpears";  ///< the spears choice
 
 private:
   Safe::SafeInt countHands;
@@ -80,9 +80,9 @@ public:
   void SetIsReadyWind(bool value) { readyWind = value; }
 
   /// The three choice objects, shown while the choices are open (scene data; required).
-  gloam::SceneObject* bHand = nullptr;
-  gloam::SceneObject* bShield = nullptr;
-  gloam::SceneObject* bSpears = nullptr;
+  gloam::SceneObject* bHand = nullptr;  ///< the hand choice
+  gloam::SceneObject* bShield = nullptr;  ///< the shield choice
+  gloam::SceneObject* bSpears = nullptr;  ///< the spears choice
 
   /// Starts a press: the choices open if it is still held 0.2 seconds later.
   void OnPointerDown(const gloam::ui::PointerEventData& event) override;

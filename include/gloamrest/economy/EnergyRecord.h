@@ -13,9 +13,9 @@ public:
   /// Blue owned and selected.
   static constexpr std::string_view Default = "100.0";
   /// The energies' indices: flags and selection.
-  static constexpr int Blue = 0;
-  static constexpr int Red = 1;
-  static constexpr int Black = 2;
+  static constexpr int Blue = 0;  ///< flag 0
+  static constexpr int Red = 1;  ///< flag 1
+  static constexpr int Black = 2;  ///< flag 2
 
   /// The record an absent entry means: Blue owned and selected.
   EnergyRecord() = default;
@@ -44,6 +44,7 @@ public:
   /// The text as stored.
   const std::string& ToString() const { return text_; }
 
+  /// The same text.
   friend bool operator==(const EnergyRecord&, const EnergyRecord&) = default;
 
 private:

@@ -43,21 +43,21 @@ public:
   static inline thread_local std::weak_ptr<gloam::StoreExtensions> m_StoreExtensionProvider;
 
   /// The store's product ids of the three coin packs (every platform's id is the same).
-  static inline const std::string coins100Id = "100_coins";
-  static inline const std::string coins250Id = "250_coins";
-  static inline const std::string coins500Id = "500_coins";
-  static inline const std::string coins100GooglePlayConsumable = "100_coins";
-  static inline const std::string coins100AppleConsumable = "100_coins";
-  static inline const std::string coins100WinRTConsumable = "100_coins";
-  static inline const std::string coins100WindowsPhone8Consumable = "100_coins";
-  static inline const std::string coins250GooglePlayConsumable = "250_coins";
-  static inline const std::string coins250AppleConsumable = "250_coins";
-  static inline const std::string coins250WinRTConsumable = "250_coins";
-  static inline const std::string coins250WindowsPhone8Consumable = "250_coins";
-  static inline const std::string coins500GooglePlayConsumable = "500_coins";
-  static inline const std::string coins500AppleConsumable = "500_coins";
-  static inline const std::string coins500WinRTConsumable = "500_coins";
-  static inline const std::string coins500WindowsPhone8Consumable = "500_coins";
+  static inline const std::string coins100Id = "100_coins";  ///< the 100-coin pack
+  static inline const std::string coins250Id = "250_coins";  ///< the 250-coin pack
+  static inline const std::string coins500Id = "500_coins";  ///< the 500-coin pack
+  static inline const std::string coins100GooglePlayConsumable = "100_coins";  ///< the 100-coin pack's id on Google Play
+  static inline const std::string coins100AppleConsumable = "100_coins";  ///< the 100-coin pack's id on the Apple stores
+  static inline const std::string coins100WinRTConsumable = "100_coins";  ///< the 100-coin pack's id on WinRT
+  static inline const std::string coins100WindowsPhone8Consumable = "100_coins";  ///< the 100-coin pack's id on Windows Phone 8
+  static inline const std::string coins250GooglePlayConsumable = "250_coins";  ///< the 250-coin pack's id on Google Play
+  static inline const std::string coins250AppleConsumable = "250_coins";  ///< the 250-coin pack's id on the Apple stores
+  static inline const std::string coins250WinRTConsumable = "250_coins";  ///< the 250-coin pack's id on WinRT
+  static inline const std::string coins250WindowsPhone8Consumable = "250_coins";  ///< the 250-coin pack's id on Windows Phone 8
+  static inline const std::string coins500GooglePlayConsumable = "500_coins";  ///< the 500-coin pack's id on Google Play
+  static inline const std::string coins500AppleConsumable = "500_coins";  ///< the 500-coin pack's id on the Apple stores
+  static inline const std::string coins500WinRTConsumable = "500_coins";  ///< the 500-coin pack's id on WinRT
+  static inline const std::string coins500WindowsPhone8Consumable = "500_coins";  ///< the 500-coin pack's id on Windows Phone 8
 
   /// Shows the balance (scene data).
   gloam::ui::Text* textCurrency = nullptr;
@@ -141,9 +141,9 @@ public:
   /// Initialises the store with the three coin packs unless it is already.
   void InitializePurchasing();
   /// Kept for scene data; do nothing.
-  void BuyConsumable() {}
-  void BuyNonConsumable() {}
-  void BuySubscription() {}
+  void BuyConsumable() {}  ///< does nothing
+  void BuyNonConsumable() {}  ///< does nothing
+  void BuySubscription() {}  ///< does nothing
 
   /// Store listener: keeps the controller and the extensions.
   void OnInitialized(std::shared_ptr<gloam::StoreController> controller,

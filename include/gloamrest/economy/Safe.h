@@ -28,6 +28,7 @@ public:
 
     /// A new mask each time, holding the (wrapping) sum or difference.
     friend SafeInt operator+(const SafeInt& a, const SafeInt& b);
+    /// A new mask holding the (wrapping) difference.
     friend SafeInt operator-(const SafeInt& a, const SafeInt& b);
   };
 };

@@ -11,6 +11,7 @@
 /// store (each throws std::logic_error without a current engine).
 class SecurePrefs {
 public:
+  /// Statics only.
   SecurePrefs() = delete;
 
   /// Stores `value` encrypted; throws std::invalid_argument for text that is not UTF-8.

@@ -38,9 +38,9 @@ enum class Form { Int, Float, Text };
 
 /// One row of the key table.
 struct StoredKey {
-  std::string_view name;
-  Store store;
-  Form form;
+  std::string_view name;  ///< the key
+  Store store;  ///< where it lives
+  Form form;  ///< how its value is stored
 };
 
 /// The whole table, for tools (`gloamrest prefs list` names secure entries by their key instead of

@@ -12,13 +12,13 @@ class UserData {
 public:
   /// The seven values as the store holds them, in decimal (energy: the energy record); the defaults
   /// are a fresh install's.
-  std::string score = "0";
-  std::string countZombie = "0";
-  std::string energy = "100.0";
-  std::string hands = "0";
-  std::string shields = "0";
-  std::string spears = "0";
-  std::string saveme = "0";
+  std::string score = "0";  ///< "score"
+  std::string countZombie = "0";  ///< "CountZombie"
+  std::string energy = "100.0";  ///< "energy", the energy record
+  std::string hands = "0";  ///< "hands"
+  std::string shields = "0";  ///< "shields"
+  std::string spears = "0";  ///< "spears"
+  std::string saveme = "0";  ///< "saveme"
 
   /// The stored form; throws std::invalid_argument for a field that is not UTF-8.
   std::string ToJson() const;
@@ -31,6 +31,7 @@ public:
   static std::optional<UserData> FromJson(std::string_view text, ParseError* error = nullptr,
                                           std::string* detail = nullptr);
 
+  /// All seven texts equal.
   friend bool operator==(const UserData&, const UserData&) = default;
 };
 

@@ -27,13 +27,13 @@ public:
   enum class RestoreRefusal { None, NothingBackedUp, NotJson, NotARecord, BadNumber, BadEnergy, StoreFailed };
   /// How the last restore went.
   struct RestoreOutcome {
-    RestoreRefusal refusal = RestoreRefusal::None;
-    std::string detail;  // what was wrong, for tools
+    RestoreRefusal refusal = RestoreRefusal::None;  ///< why nothing was written; None on success
+    std::string detail;  ///< what was wrong, for tools
   };
   /// How the last save went: saved, or the error.
   struct SaveOutcome {
-    bool saved = false;
-    std::string error;
+    bool saved = false;  ///< the record was written
+    std::string error;  ///< why not, when it was not
   };
   /// Kept in statics of the thread's engine, since a restore reloads the scene and this component
   /// with it; fresh again when the outermost engine of the thread is destroyed.

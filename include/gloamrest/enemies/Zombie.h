@@ -31,10 +31,10 @@ class Zombie : public gloam::Component, public gloam::GazeTarget {
 public:
   /// Walls per level: a knock-back ends at or beyond these world x values (the forest, then the
   /// wide arena of winter and the sea shore).
-  static constexpr float kForestLeftBorder = 14.2f;
-  static constexpr float kForestRightBorder = 35.0f;
-  static constexpr float kWideLeftBorder = -10.0f;
-  static constexpr float kWideRightBorder = 65.0f;
+  static constexpr float kForestLeftBorder = 14.2f;  ///< forest, left
+  static constexpr float kForestRightBorder = 35.0f;  ///< forest, right
+  static constexpr float kWideLeftBorder = -10.0f;  ///< winter and sea shore, left
+  static constexpr float kWideRightBorder = 65.0f;  ///< winter and sea shore, right
   /// World units per second of game time a knocked zombie flies sideways.
   static constexpr std::int32_t kKnockSpeed = 50;
   /// World units per second a knocked zombie rises on the sea shore and in winter.
@@ -59,10 +59,10 @@ public:
   /// Knock orders, written by input, skills and gaze, and by scene data; cleared at each new life.
   /// Left and Right fling the zombie that way, Down fells it where it stands, All flings it to a
   /// side drawn once per life.
-  bool Left = false;
-  bool Right = false;
-  bool Down = false;
-  bool All = false;
+  bool Left = false;  ///< fling left
+  bool Right = false;  ///< fling right
+  bool Down = false;  ///< fell on the spot
+  bool All = false;  ///< fling to a drawn side
 
 private:
   bool drop = true;

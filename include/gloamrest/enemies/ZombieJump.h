@@ -15,14 +15,14 @@ namespace AI {
 /// blocked.
 class ZombieJump : public Zombie {
 public:
-  /// The wall a jumping zombie comes from.
+  /// The wall a jumping zombie comes from: 0 left, 1 right.
   enum class Side : std::int32_t { left = 0, right = 1 };
 
   /// Rise and fall, in world units per second of game time.
-  static constexpr float kRiseSpeedX = 15.0f;
-  static constexpr float kRiseSpeedY = 5.0f;
-  static constexpr float kFallSpeedX = 2.0f;
-  static constexpr float kFallSpeedY = 15.0f;
+  static constexpr float kRiseSpeedX = 15.0f;  ///< rise, sideways
+  static constexpr float kRiseSpeedY = 5.0f;  ///< rise, upwards
+  static constexpr float kFallSpeedX = 2.0f;  ///< fall, sideways
+  static constexpr float kFallSpeedY = 15.0f;  ///< fall, downwards
   /// It rises until it is past its wall's line and at least this high (world units).
   static constexpr float kRiseHeight = 3.5f;
   /// The x of the left wall's line, in world units.

@@ -71,13 +71,18 @@ private:
 /// later change sweeps out.
 class Event {
 public:
+  /// No subscriber.
   Event() = default;
+  /// The same subscriptions, shared until either side changes (then that side copies).
   Event(const Event& other);
+  /// Takes the subscriptions; `other` is left with none.
   Event(Event&& other) noexcept : list_(other.list_) { other.list_ = nullptr; }
+  /// Takes `other`'s subscriptions (copied or moved in).
   Event& operator=(Event other) noexcept {
     std::swap(list_, other.list_);
     return *this;
   }
+  /// Drops the subscriptions; a raise still walking them keeps its list to the end.
   ~Event();
 
   /// Appends; subscribing twice puts the callback in the list twice.

@@ -123,9 +123,9 @@ public:
   /// The camera's controller: bools "DeathCam", "HitCam", "MoveToZombieTelekinesis".
   gloam::Animator* anim = nullptr;
   /// End-of-life buttons, shown a second after a death ("Canvas/AgainButton"...).
-  gloam::SceneObject* AgainButton = nullptr;
-  gloam::SceneObject* ExitButton = nullptr;
-  gloam::SceneObject* BackButton = nullptr;
+  gloam::SceneObject* AgainButton = nullptr;  ///< "again"
+  gloam::SceneObject* ExitButton = nullptr;  ///< back to the menu, saving the score
+  gloam::SceneObject* BackButton = nullptr;  ///< back to the menu (never shown by the hub)
   /// Shown after a death only while the save-me stock holds at least one.
   gloam::SceneObject* SaveMeButton = nullptr;
   /// Hidden after a death, shown again by again and save-me.
@@ -136,11 +136,11 @@ public:
   gloam::SceneObject* ParticlesOld = nullptr;
   /// Zombies read these two for their death particles; the energy particles
   /// take one of them at start when the selected energy is Red or Black.
-  gloam::Texture* redTexture = nullptr;
-  gloam::Texture* blackTexture = nullptr;
+  gloam::Texture* redTexture = nullptr;  ///< the Red energy's
+  gloam::Texture* blackTexture = nullptr;  ///< the Black energy's
   /// The energy particles' renderers ("Energy/Particles1" and "Energy/Particles2").
-  gloam::Renderer* particles1 = nullptr;
-  gloam::Renderer* particles2 = nullptr;
+  gloam::Renderer* particles1 = nullptr;  ///< the first layer
+  gloam::Renderer* particles2 = nullptr;  ///< the second layer
   /// The save-me stock ("Save Mgr").
   GUIScripts::SaveMe* saveMe = nullptr;
   /// The level music, given the stored music volume at start.

@@ -25,9 +25,9 @@ class score : public gloam::Component {
 public:
   /// One milestone of the lifetime kill count: the banner text and the coins paid.
   struct Milestone {
-    std::int32_t kills;
-    const char* text;
-    std::int32_t coins;
+    std::int32_t kills;  ///< the lifetime kill count that reaches it
+    const char* text;  ///< the banner's text
+    std::int32_t coins;  ///< the coins paid
   };
   /// The milestones, tested every frame (also while paused) against the kill count.
   static constexpr std::array<Milestone, 7> kMilestones{{

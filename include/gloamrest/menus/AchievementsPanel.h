@@ -34,13 +34,13 @@ public:
   /// The dance badge (scene data; required).
   gloam::ui::Image* danceA = nullptr;
   /// The kill badges, one per threshold (scene data; each required).
-  gloam::ui::Image* kill50A = nullptr;
-  gloam::ui::Image* kill100A = nullptr;
-  gloam::ui::Image* kill250A = nullptr;
-  gloam::ui::Image* kill500A = nullptr;
-  gloam::ui::Image* kill1000A = nullptr;
-  gloam::ui::Image* kill2500A = nullptr;
-  gloam::ui::Image* kill5000A = nullptr;
+  gloam::ui::Image* kill50A = nullptr;  ///< 50 kills
+  gloam::ui::Image* kill100A = nullptr;  ///< 100 kills
+  gloam::ui::Image* kill250A = nullptr;  ///< 250 kills
+  gloam::ui::Image* kill500A = nullptr;  ///< 500 kills
+  gloam::ui::Image* kill1000A = nullptr;  ///< 1000 kills
+  gloam::ui::Image* kill2500A = nullptr;  ///< 2500 kills
+  gloam::ui::Image* kill5000A = nullptr;  ///< 5000 kills
   /// The progress texts, in threshold order (scene data; exactly seven).
   std::vector<gloam::ui::Text*> textA;
 

@@ -15,9 +15,9 @@ namespace GUIScripts {
 class SelectGame : public gloam::Component {
 public:
   /// Build indices of the level scenes: game, wintergame, watergame.
-  static constexpr int kForest = 1;
-  static constexpr int kWinter = 2;
-  static constexpr int kSea = 3;
+  static constexpr int kForest = 1;  ///< "game"
+  static constexpr int kWinter = 2;  ///< "wintergame"
+  static constexpr int kSea = 3;  ///< "watergame"
 
   /// Stores "Mode" 0: classic.
   void selectClassic();

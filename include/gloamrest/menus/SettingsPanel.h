@@ -47,6 +47,7 @@ public:
   /// The numbers before and after the first "x" of the chosen resolution; empty when that side is
   /// not a decimal number.
   std::optional<std::int32_t> Width() const;
+  /// The number after the first "x"; empty when it is not a decimal number.
   std::optional<std::int32_t> Height() const;
 
   /// Applies the master volume slider's value to the listener at once.

@@ -10,11 +10,11 @@
 class TimeSpan {
 public:
   /// Ticks per unit of time.
-  static constexpr std::int64_t TicksPerMillisecond = 10'000;
-  static constexpr std::int64_t TicksPerSecond = 1000 * TicksPerMillisecond;
-  static constexpr std::int64_t TicksPerMinute = 60 * TicksPerSecond;
-  static constexpr std::int64_t TicksPerHour = 60 * TicksPerMinute;
-  static constexpr std::int64_t TicksPerDay = 24 * TicksPerHour;
+  static constexpr std::int64_t TicksPerMillisecond = 10'000;  ///< millisecond
+  static constexpr std::int64_t TicksPerSecond = 1000 * TicksPerMillisecond;  ///< second
+  static constexpr std::int64_t TicksPerMinute = 60 * TicksPerSecond;  ///< minute
+  static constexpr std::int64_t TicksPerHour = 60 * TicksPerMinute;  ///< hour
+  static constexpr std::int64_t TicksPerDay = 24 * TicksPerHour;  ///< day
 
   /// Zero.
   constexpr TimeSpan() = default;
@@ -34,6 +34,7 @@ public:
   /// Milliseconds past the whole seconds, 0..999 (with the span's sign).
   constexpr int Milliseconds() const { return static_cast<int>(ticks_ / TicksPerMillisecond % 1000); }
 
+  /// Compares the lengths.
   friend constexpr auto operator<=>(TimeSpan, TimeSpan) = default;
 
 private:
@@ -78,24 +79,25 @@ public:
   constexpr std::int64_t Ticks() const { return ticks_; }
   /// The calendar parts: year 1..9999, month 1..12, day 1..31, hour 0..23, minute and second 0..59,
   /// millisecond 0..999.
-  int Year() const;
-  int Month() const;
-  int Day() const;
-  int Hour() const;
-  int Minute() const;
-  int Second() const;
-  int Millisecond() const;
+  int Year() const;  ///< 1..9999
+  int Month() const;  ///< 1..12
+  int Day() const;  ///< 1..31
+  int Hour() const;  ///< 0..23
+  int Minute() const;  ///< 0..59
+  int Second() const;  ///< 0..59
+  int Millisecond() const;  ///< 0..999
 
   /// The amount is first rounded to the nearest whole millisecond, halves away from zero; a result
   /// outside the range throws std::out_of_range.
-  DateTime AddHours(double hours) const;
-  DateTime AddSeconds(double seconds) const;
-  DateTime AddMilliseconds(double milliseconds) const;
+  DateTime AddHours(double hours) const;  ///< hours
+  DateTime AddSeconds(double seconds) const;  ///< seconds
+  DateTime AddMilliseconds(double milliseconds) const;  ///< milliseconds
   /// Throws std::out_of_range when the sum leaves the range.
   DateTime Add(TimeSpan span) const;
 
   /// The span from b to a.
   friend TimeSpan operator-(DateTime a, DateTime b) { return TimeSpan(a.ticks_ - b.ticks_); }
+  /// Compares the ticks (the zone is not looked at).
   friend constexpr auto operator<=>(DateTime, DateTime) = default;
 
   /// Reads this value as UTC and gives the same instant on the process's zone clock, and back.

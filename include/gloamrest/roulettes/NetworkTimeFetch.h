@@ -30,8 +30,8 @@ public:
 
   /// What a fetch got, or why it got nothing.
   struct Outcome {
-    std::optional<DateTime> time;
-    std::string error;
+    std::optional<DateTime> time;  ///< the time got
+    std::string error;  ///< why none, when none
   };
 
   /// NTP from the first configured server: UTC. Throws gloam::NetworkError when the exchange fails
