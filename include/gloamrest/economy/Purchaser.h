@@ -46,18 +46,18 @@ public:
   static inline const std::string coins100Id = "100_coins";  ///< the 100-coin pack
   static inline const std::string coins250Id = "250_coins";  ///< the 250-coin pack
   static inline const std::string coins500Id = "500_coins";  ///< the 500-coin pack
-  static inline const std::string coins100GooglePlayConsumable = "100_coins";  ///< the 100-coin pack's id on Google Play
-  static inline const std::string coins100AppleConsumable = "100_coins";  ///< the 100-coin pack's id on the Apple stores
-  static inline const std::string coins100WinRTConsumable = "100_coins";  ///< the 100-coin pack's id on WinRT
-  static inline const std::string coins100WindowsPhone8Consumable = "100_coins";  ///< the 100-coin pack's id on Windows Phone 8
-  static inline const std::string coins250GooglePlayConsumable = "250_coins";  ///< the 250-coin pack's id on Google Play
-  static inline const std::string coins250AppleConsumable = "250_coins";  ///< the 250-coin pack's id on the Apple stores
-  static inline const std::string coins250WinRTConsumable = "250_coins";  ///< the 250-coin pack's id on WinRT
-  static inline const std::string coins250WindowsPhone8Consumable = "250_coins";  ///< the 250-coin pack's id on Windows Phone 8
-  static inline const std::string coins500GooglePlayConsumable = "500_coins";  ///< the 500-coin pack's id on Google Play
-  static inline const std::string coins500AppleConsumable = "500_coins";  ///< the 500-coin pack's id on the Apple stores
-  static inline const std::string coins500WinRTConsumable = "500_coins";  ///< the 500-coin pack's id on WinRT
-  static inline const std::string coins500WindowsPhone8Consumable = "500_coins";  ///< the 500-coin pack's id on Windows Phone 8
+  static inline const std::string coins100GooglePlayConsumable = "100_coins";  ///< Google Play id
+  static inline const std::string coins100AppleConsumable = "100_coins";  ///< Apple stores id
+  static inline const std::string coins100WinRTConsumable = "100_coins";  ///< WinRT id
+  static inline const std::string coins100WindowsPhone8Consumable = "100_coins";  ///< Windows Phone 8 id
+  static inline const std::string coins250GooglePlayConsumable = "250_coins";  ///< Google Play id
+  static inline const std::string coins250AppleConsumable = "250_coins";  ///< Apple stores id
+  static inline const std::string coins250WinRTConsumable = "250_coins";  ///< WinRT id
+  static inline const std::string coins250WindowsPhone8Consumable = "250_coins";  ///< Windows Phone 8 id
+  static inline const std::string coins500GooglePlayConsumable = "500_coins";  ///< Google Play id
+  static inline const std::string coins500AppleConsumable = "500_coins";  ///< Apple stores id
+  static inline const std::string coins500WinRTConsumable = "500_coins";  ///< WinRT id
+  static inline const std::string coins500WindowsPhone8Consumable = "500_coins";  ///< Windows Phone 8 id
 
   /// Shows the balance (scene data).
   gloam::ui::Text* textCurrency = nullptr;

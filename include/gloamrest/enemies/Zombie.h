@@ -24,9 +24,9 @@ class ZombieAttack;
 /// All), reacts to the hub's events and runs the death sequence. Abstract: the variants supply the
 /// gaze callbacks and the frame tick.
 /// A knocked zombie flies to its side until it meets the level's wall, then plays its hit. A second
-/// after the knock its death particles go out, and two seconds after that KillZombieEvent is
-/// raised and it goes back to the pool. Pointers to a zombie or its parts stay valid while the clone exists (a
-/// parked clone is inactive, not freed) and until the scene unloads.
+/// after the knock its death particles go out, and two seconds after that KillZombieEvent is raised
+/// and it goes back to the pool. Pointers to a zombie or its parts stay valid while the clone
+/// exists (a parked clone is inactive, not freed) and until the scene unloads.
 class Zombie : public gloam::Component, public gloam::GazeTarget {
 public:
   /// Walls per level: a knock-back ends at or beyond these world x values (the forest, then the
