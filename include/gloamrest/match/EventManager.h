@@ -109,8 +109,8 @@ public:
   /// Raises KillZombieTelekinesisEvent.
   static void KillZombieTelekinesis();
 
-  /// True while the telekinetic zombie holds the player: zombies and skills
-  /// hold still. Belongs to the thread's engine: false again when a hub starts
+  /// True while the telekinetic zombie holds the player: zombies freeze and
+  /// the spawners skip their spawns; taps on it count only then. Belongs to the thread's engine: false again when a hub starts
   /// and when the outermost engine of the thread is destroyed.
   static inline thread_local bool isAllBlock = false;
   /// True while the shield is on (between BlockEvent and BlockOffEvent).
