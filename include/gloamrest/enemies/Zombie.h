@@ -51,9 +51,10 @@ public:
   static constexpr float kKillDelay = 2.0f;
 
 protected:
+  /// For the variants: the knock speed and this level's walls, set at the first step.
   std::int32_t speed = 0;
-  float leftBorder = 0;
-  float rightBorder = 0;
+  float leftBorder = 0;  ///< world x of the left wall
+  float rightBorder = 0;  ///< world x of the right wall
 
 public:
   /// Knock orders, written by input, skills and gaze, and by scene data; cleared at each new life.
@@ -71,18 +72,22 @@ private:
   bool isWind = false;
 
 protected:
+  /// True once the first step has run: a later activation is a new life.
   bool startZombie = false;
 
 private:
   bool isFinishedWind = false;
 
 protected:
-  gloam::Transform* target = nullptr;
-  gloam::SceneObject* deathParticles = nullptr;
-  gloam::SceneObject* shadow = nullptr;
-  other::EventManager* eventManager = nullptr;
-  gloam::NavMeshAgent* navmesh = nullptr;
-  ZombieAttack* attackScript = nullptr;
+  /// Looked up once at the first step and kept for the clone's life: parts of
+  /// the zombie's own object, or scene objects that live as long as the scene
+  /// (a parked clone keeps them too). Null when the scene lacks them.
+  gloam::Transform* target = nullptr;  ///< "Hands"
+  gloam::SceneObject* deathParticles = nullptr;  ///< the child "DeathParticles"
+  gloam::SceneObject* shadow = nullptr;  ///< the child "Shadow", once hidden
+  other::EventManager* eventManager = nullptr;  ///< the hub on "Event Mgr"
+  gloam::NavMeshAgent* navmesh = nullptr;  ///< its own agent
+  ZombieAttack* attackScript = nullptr;  ///< its own attack
 
 private:
   gloam::Animator* animator = nullptr;
@@ -103,9 +108,8 @@ public:
   /// AI::ZombieAttack): "" when it does, else what is missing; a scene-data check for every
   /// variant.
   static std::string CheckParts(const Zombie& zombie);
-  // The scene-data face every variant shares: the knock orders and the parts check.
-  template <class T>
   /// The scene-data face every variant shares: the knock orders and the parts check.
+  template <class T>
   static void ReflectZombie(gloam::TypeBuilder<T>& t) {
     t.Field("Left", &Zombie::Left)
         .Field("Right", &Zombie::Right)
@@ -115,20 +119,30 @@ public:
   }
 
 protected:
+  /// Only a variant is a component.
   Zombie() = default;
 
+  /// Subscribes to the hub, takes the level's walls and looks up the parts.
   void Start() override;
+  /// A new life (not the first): clears the orders, walks again.
   void OnEnable() override;
-  // The base frame tick; a variant's tick runs it.
+  /// The base frame tick; a variant's tick runs it.
   void Update() override;
+  /// Leaves the hub's events.
   void OnDestroy() override;
 
+  /// Obeys the knock orders.
   void Drop();
+  /// Stops walking and attacking (a knock-back begins).
   virtual void CorrectionPlayer();
+  /// The hand skill's order (DestroyZombieEvent): All.
   virtual void DestroyAfterSkill();
+  /// The spears' order (SpearsEvent): Down.
   virtual void DestroyAfterSpears();
+  /// The death sequence: particles, kill, back to the pool.
   virtual gloam::Routine DestroyZombie();
 
+  /// Shows or hides the child "DeathParticles", if there is one.
   void SetDeathParticlesActive(bool active);
 
 private:
