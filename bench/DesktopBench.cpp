@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "desktop/CanvasDrawer.h"
-#include "desktop/WorldDrawer.h"
-#include "platform/engine/DrawView.h"
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/DrawView.h>
+#include "CanvasDrawer.h"
+#include "WorldDrawer.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ BENCHMARK(BM_DesktopBuildMenuFrame)->Unit(benchmark::kMicrosecond);
 void BM_DesktopBuildMatchFrame100Zombies(benchmark::State& state) {
   gloam::Engine engine{Screen1280x720()};
   engine.LoadScene("game");
-  engine.Step(engine.FrameInterval());
-  const gloam::Template* zombie = engine.ActiveScene().FindTemplate("ZombieUsual");
+  engine.Step(engine.frameInterval());
+  const gloam::Template* zombie = engine.activeScene().FindTemplate("ZombieUsual");
   if (!zombie) {
     state.SkipWithError("the forest scene has no ZombieUsual template");
     return;
@@ -62,9 +62,9 @@ void BM_DesktopBuildMatchFrame100Zombies(benchmark::State& state) {
   for (int i = 0; i < 100; ++i) {
     const float x = 16 + 17 * static_cast<float>(i % 20) / 19;
     const float z = 6 + 2.0f * static_cast<float>(i / 20);
-    engine.Pool().Spawn(*zombie, {x, 0, z}, gloam::Quaternion::Euler(0, 180, 0));
+    engine.pool().Spawn(*zombie, {x, 0, z}, gloam::Quaternion::Euler(0, 180, 0));
   }
-  engine.Step(engine.FrameInterval());
+  engine.Step(engine.frameInterval());
   BuildFrames(state, engine);
 }
 BENCHMARK(BM_DesktopBuildMatchFrame100Zombies)->Unit(benchmark::kMicrosecond);

@@ -5,15 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "enemies/ZombieAttack.h"
-#include "enemies/ZombieUsual.h"
-#include "match/EventManager.h"
-#include "match/LevelManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/NavMeshAgent.h"
-#include "platform/engine/Renderer.h"
+#include <gloamrest/enemies/ZombieAttack.h>
+#include <gloamrest/enemies/ZombieUsual.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/media/Renderer.h>
+#include <gloamrest/engine/world/NavMeshAgent.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace {
 
@@ -55,7 +55,7 @@ void BM_ArenaFrame1000Zombies(benchmark::State& state) {
   for (int i = 0; i < kZombies; ++i) {
     const float angle = static_cast<float>(i) * 0.0062831853f * 1000 / kZombies;
     const float radius = i % 2 ? 3.0f : 40.0f;
-    engine.Pool().Spawn(*zombie, {radius * std::sin(angle), 0, radius * std::cos(angle)},
+    engine.pool().Spawn(*zombie, {radius * std::sin(angle), 0, radius * std::cos(angle)},
                         gloam::Quaternion::identity());
   }
   engine.Step(kFrame);  // creation steps, outside the measured frames
@@ -63,7 +63,7 @@ void BM_ArenaFrame1000Zombies(benchmark::State& state) {
 
   for (auto _ : state) engine.Step(kFrame);
   state.SetItemsProcessed(state.iterations() * kZombies);
-  state.counters["pendingRoutines"] = static_cast<double>(engine.PendingRoutines());
+  state.counters["pendingRoutines"] = static_cast<double>(engine.pendingRoutines());
 }
 BENCHMARK(BM_ArenaFrame1000Zombies)->Unit(benchmark::kMicrosecond);
 

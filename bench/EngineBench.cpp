@@ -1,7 +1,7 @@
 // Frame cost of the engine: many live components, many waiting routines.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "match/PlayerController.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Scene.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Scene.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace {
 
@@ -49,10 +49,10 @@ std::unique_ptr<gloam::Engine> ForestWithoutSpawners() {
 }
 
 void SpawnRing(gloam::Engine& engine, int count) {
-  const gloam::Template* zombie = engine.ActiveScene().FindTemplate("ZombieUsual");
+  const gloam::Template* zombie = engine.activeScene().FindTemplate("ZombieUsual");
   const gloam::Vector3 hands = engine.Find("Hands")->transform().position();
   for (int i = 0; i < count; ++i)
-    engine.Pool().Spawn(*zombie, RingPoint(hands, i, count), gloam::Quaternion::identity());
+    engine.pool().Spawn(*zombie, RingPoint(hands, i, count), gloam::Quaternion::identity());
 }
 
 void BM_FightingFrame(benchmark::State& state) {
@@ -67,7 +67,7 @@ void BM_FightingFrame(benchmark::State& state) {
     for (int f = 0; f < kFrames; ++f) engine->Step(kFrame);
     state.PauseTiming();
     frames += kFrames;
-    pending = engine->PendingRoutines();
+    pending = engine->pendingRoutines();
     engine.reset();
     state.ResumeTiming();
   }

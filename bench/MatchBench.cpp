@@ -1,10 +1,10 @@
 // A whole headless match with the autoplayer: how many frames a wall second runs.
 #include <benchmark/benchmark.h>
 
-#include "autoplay/AutoPlayer.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/autoplay/AutoPlayer.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 
 namespace {
 
@@ -17,7 +17,7 @@ void BM_AutoplayedForestMatch10Minutes(benchmark::State& state) {
     gloam::Engine engine{std::move(options)};
     engine.LoadScene("game");
     gloamrest::autoplay::AutoPlayer bot(engine, 0.8f, 11);
-    const float dt = engine.FrameInterval();
+    const float dt = engine.frameInterval();
     while (engine.time() < 600 && engine.unscaledTime() < 720) {
       bot.BeforeStep();
       engine.Step(dt);

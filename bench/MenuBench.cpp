@@ -2,7 +2,7 @@
 // is what a player's phone spends while the menu is shown.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
 
 namespace {
 

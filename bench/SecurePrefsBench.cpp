@@ -1,9 +1,9 @@
 // What a secure read costs next to a plain one: two MD5 names, one DES pass.
 #include <benchmark/benchmark.h>
 
-#include "economy/SecurePrefs.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 
 namespace {
 

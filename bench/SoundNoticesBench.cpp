@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/AudioSource.h>
 
 namespace {
 
@@ -22,18 +22,18 @@ std::string Crowd(int sources) {
 void BM_TakeSoundNoticesOfACrowd(benchmark::State& state) {
   const int sources = static_cast<int>(state.range(0));
   gloam::Engine engine{gloam::EngineOptions{}};
-  engine.Sounds().Listen(true);
+  engine.sounds().Listen(true);
   engine.LoadSceneFromText("crowd.json", Crowd(sources));
   std::vector<gloam::AudioSource*> crowd;
   for (int i = 0; i < sources; ++i) crowd.push_back(engine.Find("Z" + std::to_string(i))->GetComponent<gloam::AudioSource>());
-  engine.Sounds().Take();
+  engine.sounds().Take();
   std::size_t notices = 0;
   int frame = 0;
   for (auto _ : state) {
     // A tenth of the crowd changes volume and one restarts, each frame.
     for (int i = frame % 10; i < sources; i += 10) crowd[static_cast<std::size_t>(i)]->volume = (frame / 10 % 2) ? 0.5f : 0.6f;
     crowd[static_cast<std::size_t>(frame % sources)]->Play();
-    notices += engine.Sounds().Take().size();
+    notices += engine.sounds().Take().size();
     ++frame;
   }
   state.counters["notices/frame"] = static_cast<double>(notices) / static_cast<double>(frame);

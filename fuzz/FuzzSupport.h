@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/NetworkTransport.h"
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/services/NetworkTransport.h>
 
 namespace gloamfuzz {
 

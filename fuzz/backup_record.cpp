@@ -1,10 +1,10 @@
 // The backup record: any text in the device's secure store under the record's
 // key, restored through the menu's backup button. A restore writes all seven
 // values or nothing at all.
+#include <gloamrest/economy/iCloud.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "FuzzSupport.h"
 #include "ScratchFile.h"
-#include "economy/iCloud.h"
-#include "platform/engine/Prefs.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gloam::Engine engine{std::move(options)};
   engine.LoadScene(0);
   engine.Step(1.0f / 60);
-  engine.Secure().Write(other::iCloud::recordKey, gloamfuzz::Text(data, size));
+  engine.secure().Write(other::iCloud::recordKey, gloamfuzz::Text(data, size));
   GLOAMFUZZ_CHECK(engine.Press("Restore"));
   const std::size_t written = gloam::Prefs::Store().Entries().size();
   if (other::iCloud::lastRestore.refusal == other::iCloud::RestoreRefusal::None)

@@ -1,8 +1,8 @@
 // The daytime answer: any text the daytime server sends before it closes. An
 // answer without "yy-MM-dd HH:mm:ss" at its eighth character gives nothing and
 // a reason.
+#include <gloamrest/roulettes/NetworkTimeFetch.h>
 #include "FuzzSupport.h"
-#include "roulettes/NetworkTimeFetch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   gloamfuzz::ReplyNetwork network(gloamfuzz::Text(data, size));

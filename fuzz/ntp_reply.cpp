@@ -1,7 +1,7 @@
 // The NTP reply: any datagram as the answer of the NTP server. A short reply
 // leaves the rest of the request in the buffer; every reply gives a date-time.
+#include <gloamrest/roulettes/NetworkTimeFetch.h>
 #include "FuzzSupport.h"
-#include "roulettes/NetworkTimeFetch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   gloamfuzz::ReplyNetwork network(gloamfuzz::Text(data, size));

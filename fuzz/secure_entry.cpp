@@ -1,12 +1,12 @@
 // Secure entries: any text stored under the hashed names of the game's secure
 // keys (Base64 of DES-CBC encrypted UTF-16LE, when sound), read the way the
 // game reads them. An entry that does not decrypt reads as the key's default.
+#include <gloamrest/economy/EnergyRecord.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/roulettes/StoredDateTime.h>
 #include "FuzzSupport.h"
-#include "economy/EnergyRecord.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Prefs.h"
-#include "roulettes/StoredDateTime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   gloam::Engine engine{gloamfuzz::OfflineOptions()};

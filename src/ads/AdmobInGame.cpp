@@ -1,9 +1,9 @@
-#include "ads/AdmobInGame.h"
+#include <gloamrest/ads/AdmobInGame.h>
 
-#include "match/EventManager.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Application.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace ads {
 
@@ -18,7 +18,7 @@ void admobInGame::OnDestroy() {
 }
 
 void admobInGame::RequestInterstitial() {
-  interstitial = gloam::Engine::Current().Ads().MakeInterstitial(gloam::Application::settings().ads.interstitialUnitId);
+  interstitial = gloam::Engine::Current().ads().MakeInterstitial(gloam::Application::settings().ads.interstitialUnitId);
   interstitial->LoadAd(gloam::AdRequest{});
 }
 

@@ -1,10 +1,10 @@
-#include "ads/AdmobRewarded.h"
+#include <gloamrest/ads/AdmobRewarded.h>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/scenedata/Registration.h"
-#include "roulettes/RouletteManager.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/device/Application.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/roulettes/RouletteManager.h>
 
 void AdmobRewarded::Start() { Init(); }
 
@@ -12,7 +12,7 @@ void AdmobRewarded::Start() { Init(); }
 void AdmobRewarded::OnDestroy() { rewardedAd.reset(); }
 
 void AdmobRewarded::Init() {
-  rewardedAd = gloam::Engine::Current().Ads().MakeRewarded(gloam::Application::settings().ads.rewardedUnitId);
+  rewardedAd = gloam::Engine::Current().ads().MakeRewarded(gloam::Application::settings().ads.rewardedUnitId);
   rewardedAd->LoadAd(gloam::AdRequest{});
   rewardedAd->OnUserEarnedReward(
       [this](gloam::RewardedAd& sender, const gloam::Reward& reward) { HandleUserEarnedReward(sender, reward); });

@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/menus/AchievementsPanel.h>
 #include "app/Command.h"
 #include "app/CommandOutput.h"
 #include "app/MenuSession.h"
-#include "menus/AchievementsPanel.h"
-#include "platform/engine/ui/Image.h"
 
 namespace gloamrest::app {
 namespace {

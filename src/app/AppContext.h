@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
 
 namespace gloamrest::app {
 

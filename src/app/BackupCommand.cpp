@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
+#include <gloamrest/economy/UserData.h>
+#include <gloamrest/economy/iCloud.h>
 #include "app/Command.h"
 #include "app/CommandOutput.h"
 #include "app/MenuSession.h"
-#include "economy/UserData.h"
-#include "economy/iCloud.h"
 
 namespace gloamrest::app {
 namespace {
@@ -44,7 +44,7 @@ void Save(const AppContext& context) {
     throw CommandError("the backup was not stored: " + iCloud::lastSave.error + "; check that " +
                        SecureFile(context) + " is yours and writable");
   const std::optional<other::UserData> record =
-      other::UserData::FromJson(menu.engine().Secure().Read(iCloud::recordKey));
+      other::UserData::FromJson(menu.engine().secure().Read(iCloud::recordKey));
   if (!record) throw CommandError("the backup was stored but does not read back; run `gloamrest backup save` again");
   PrintResult(context, {{"saved", true}, {"record", RecordJson(*record)}},
               fmt::format("Backed up to {}: {}.\nCoins are not part of the backup.\n", SecureFile(context),
@@ -70,7 +70,7 @@ void Restore(const AppContext& context) {
   if (menu.engine().Find(kShop) == shopBefore)
     throw CommandError("the values were restored but the menu did not reload; run the command again");
   const std::optional<other::UserData> record =
-      other::UserData::FromJson(menu.engine().Secure().Read(iCloud::recordKey));
+      other::UserData::FromJson(menu.engine().secure().Read(iCloud::recordKey));
   PrintResult(context,
               {{"restored", true}, {"record", record ? RecordJson(*record) : nlohmann::ordered_json(nullptr)}},
               "Restored from " + SecureFile(context) + (record ? ": " + Summary(*record) : std::string()) + ".\n" +

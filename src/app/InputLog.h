@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/engine/Input.h"
+#include <gloamrest/engine/device/Input.h>
 
 namespace gloamrest::app {
 

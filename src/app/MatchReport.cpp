@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "combat/Controls.h"
-#include "economy/Coins.h"
-#include "enemies/Zombie.h"
-#include "enemies/ZombieAttack.h"
-#include "match/EventManager.h"
-#include "match/PlayerController.h"
+#include <gloamrest/combat/Controls.h>
+#include <gloamrest/economy/Coins.h>
+#include <gloamrest/enemies/Zombie.h>
+#include <gloamrest/enemies/ZombieAttack.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace gloamrest::app {
 namespace {
@@ -149,7 +149,7 @@ std::string MatchReport::CauseOfDeath() const {
   if (!hands) return grab ? "telekinetic grab" : "unknown";
   const gloam::Vector3 h = hands->transform().position();
   bool boss = false, jumping = false, plain = false;
-  for (const auto& root : engine_.ActiveScene().roots()) {
+  for (const auto& root : engine_.activeScene().roots()) {
     if (!root->activeInHierarchy() || !root->GetComponent<AI::ZombieAttack>()) continue;
     if (gloam::Vector3::Distance(root->transform().position(), h) > AI::ZombieAttack::kReach) continue;
     const std::string_view kind = KindOf(*root);
@@ -214,7 +214,7 @@ void MatchReport::AfterStep() {
     }
     lastTapCount_ = controls_->countTouch;
   }
-  for (const auto& root : engine_.ActiveScene().roots()) {
+  for (const auto& root : engine_.activeScene().roots()) {
     if (!root->activeInHierarchy()) continue;
     const auto* z = root->GetComponent<AI::Zombie>();
     if (!z || !(z->Left || z->Right || z->Down || z->All)) continue;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
 
 namespace other {
 class Controls;

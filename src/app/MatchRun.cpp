@@ -5,15 +5,15 @@
 
 #include <fmt/format.h>
 
+#include <gloamrest/autoplay/AutoPlayer.h>
+#include <gloamrest/autoplay/MenuRoute.h>
+#include <gloamrest/economy/Coins.h>
+#include <gloamrest/engine/media/AudioSource.h>
+#include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/Score.h>
 #include "app/Command.h"
 #include "app/MenuSession.h"
 #include "app/Replay.h"
-#include "autoplay/AutoPlayer.h"
-#include "autoplay/MenuRoute.h"
-#include "economy/Coins.h"
-#include "match/LevelManager.h"
-#include "match/Score.h"
-#include "platform/engine/AudioSource.h"
 #include "platform/services/MemoryPreferenceStore.h"
 
 namespace gloamrest::app {
@@ -27,7 +27,7 @@ AppliedSettings ReadAppliedSettings(gloam::Engine& engine) {
   a.effects = other::LevelManager::effects;
   a.shadows = other::LevelManager::shadows;
   a.frameRateCap = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
-  a.masterVolume = engine.MasterVolume();
+  a.masterVolume = engine.masterVolume();
   const gloam::SceneObject* music = engine.Find("Music");
   const auto* source = music ? music->GetComponent<gloam::AudioSource>() : nullptr;
   a.musicVolume = source ? source->volume : 0;
@@ -76,17 +76,17 @@ MatchResult RunMatch(const AppContext& context, const MatchSetup& asked, MatchHo
   gloam::Engine& engine = menu.engine();
   if (hooks.record) {
     hooks.record->setup = setup;
-    hooks.record->deviceId = engine.DeviceId();
-    hooks.record->securePrefs = engine.GetSettings().securePrefs;
-    hooks.record->prefs = engine.Prefs().Entries();
+    hooks.record->deviceId = engine.deviceId();
+    hooks.record->securePrefs = engine.settings().securePrefs;
+    hooks.record->prefs = engine.prefs().Entries();
   }
   MatchReport report(engine, hooks.keepEvents);
   const autoplay::LevelRoute& level = *autoplay::FindLevel(setup.level);
   menu.Press(autoplay::FindModeButton(setup.mode));
   menu.Press(level.button);
-  if (!menu.RunUntil([&] { return engine.ActiveScene().name() == level.scene; }, autoplay::kLevelLoadPatience)) {
+  if (!menu.RunUntil([&] { return engine.activeScene().name() == level.scene; }, autoplay::kLevelLoadPatience)) {
     // A background load logs why it failed; that sentence is the one to show.
-    const auto& log = engine.GetLog().entries();
+    const auto& log = engine.log().entries();
     const auto error = std::find_if(log.rbegin(), log.rend(),
                                     [](const gloam::LogEntry& e) { return e.level == gloam::LogLevel::Error; });
     throw CommandError(error != log.rend()
@@ -105,7 +105,7 @@ MatchResult RunMatch(const AppContext& context, const MatchSetup& asked, MatchHo
   auto* coinsObject = engine.Find("Coins");
   auto* coins = coinsObject ? coinsObject->GetComponent<GUIScripts::Coins>() : nullptr;
 
-  const float step = engine.FrameInterval();
+  const float step = engine.frameInterval();
   engine.Step(step);  // the scene's first steps load the balances
   const std::int32_t coinsAtStart = coins ? coins->getCoins() : 0;
   double nextProgress = 1;
@@ -115,10 +115,10 @@ MatchResult RunMatch(const AppContext& context, const MatchSetup& asked, MatchHo
   while (report.MatchTime() < setup.seconds && engine.unscaledTime() - realStart < setup.seconds + 120) {
     const std::uint64_t frame = report.MatchFrames();
     if (hooks.replay)
-      hooks.replay->input.Give(frame, engine.Input());
+      hooks.replay->input.Give(frame, engine.input());
     else
       bot.BeforeStep();
-    if (hooks.record) hooks.record->input.Take(frame, engine.Input());
+    if (hooks.record) hooks.record->input.Take(frame, engine.input());
     engine.Step(step);
     report.AfterStep();
     if (hooks.progress && report.MatchTime() >= nextProgress) {
@@ -130,12 +130,12 @@ MatchResult RunMatch(const AppContext& context, const MatchSetup& asked, MatchHo
 
   MatchResult r;
   r.setup = setup;
-  r.scene = engine.ActiveScene().name();
+  r.scene = engine.activeScene().name();
   r.gameSeconds = report.MatchTime();
   r.frames = report.MatchFrames();
   // Leaving the match the way the game saves it: the score's own save, then the
   // quit notices (coins, stocks), all in one commit.
-  gloam::PreferenceStore::Batch results{engine.Prefs()};
+  gloam::PreferenceStore::Batch results{engine.prefs()};
   r.score = score ? score->getCurrentScore() : 0;
   if (score) score->SaveScore();
   r.bestScore = score ? score->getBestScore() : 0;

@@ -1,7 +1,7 @@
 #include "app/MenuSession.h"
 
+#include <gloamrest/engine/ui/Text.h>
 #include "app/Command.h"
-#include "platform/engine/ui/Text.h"
 
 namespace gloamrest::app {
 
@@ -21,7 +21,7 @@ void MenuSession::Press(std::string_view path) {
 }
 
 void MenuSession::Settle(float seconds) {
-  engine_->Step(engine_->FrameInterval());
+  engine_->Step(engine_->frameInterval());
   if (seconds > 0) engine_->RunFor(seconds);
 }
 

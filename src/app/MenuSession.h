@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <gloamrest/engine/core/Engine.h>
 #include "app/AppContext.h"
-#include "platform/engine/Engine.h"
 
 namespace gloamrest::app {
 
@@ -30,7 +30,7 @@ public:
     const double end = engine_->unscaledTime() + seconds;
     while (!done()) {
       if (engine_->unscaledTime() >= end) return false;
-      engine_->Step(engine_->FrameInterval());
+      engine_->Step(engine_->frameInterval());
     }
     return true;
   }

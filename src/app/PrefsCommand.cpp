@@ -7,11 +7,11 @@
 
 #include <fmt/format.h>
 
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "app/Command.h"
 #include "app/CommandOutput.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Prefs.h"
 
 namespace gloamrest::app {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <gloamrest/services/PreferenceStore.h>
+#include <gloamrest/services/Settings.h>
 #include "app/InputLog.h"
 #include "app/MatchRun.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Settings.h"
 
 namespace gloamrest::app {
 

@@ -9,17 +9,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/roulettes/Roulette.h>
+#include <gloamrest/roulettes/RouletteArrow.h>
+#include <gloamrest/roulettes/RouletteManager.h>
+#include <gloamrest/roulettes/RouletteRoulette.h>
+#include <gloamrest/roulettes/StoredDateTime.h>
 #include "app/Command.h"
 #include "app/MenuSession.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Prefs.h"
 #include "platform/services/SandboxAds.h"
-#include "roulettes/Roulette.h"
-#include "roulettes/RouletteArrow.h"
-#include "roulettes/RouletteManager.h"
-#include "roulettes/RouletteRoulette.h"
-#include "roulettes/StoredDateTime.h"
 
 namespace gloamrest::app {
 namespace {
@@ -75,7 +75,7 @@ T& Need(gloam::Engine& engine, const char* path, const char* typeName) {
 
 // The error a press left in the log (the engine contains it), if any.
 std::optional<std::string> PressError(gloam::Engine& engine, std::size_t from, std::string_view call) {
-  const auto& entries = engine.GetLog().entries();
+  const auto& entries = engine.log().entries();
   const std::string prefix = "exception in call " + std::string(call);
   for (std::size_t i = from; i < entries.size(); ++i) {
     const std::string& text = entries[i].text;
@@ -143,7 +143,7 @@ void SpinRoulette(const AppContext& context, const Options& o) {
   };
   const auto endBefore = storedEnd();
   const Holdings before = Holdings::Read();
-  const std::size_t logFrom = engine.GetLog().entries().size();
+  const std::size_t logFrom = engine.log().entries().size();
   menu.Press(kRouletteButton);
   if (const auto error = PressError(engine, logFrom, "RouletteManager.Click")) {
     CheckStoredEnd(keys::TimeRoulette, false);
@@ -203,7 +203,7 @@ void SpinWheel(const AppContext& context) {
   gloam::Engine& engine = menu.engine();
   roulette::roulette& wheel = Need<roulette::roulette>(engine, kWheelDisc, "roulette::roulette");
 
-  std::size_t logFrom = engine.GetLog().entries().size();
+  std::size_t logFrom = engine.log().entries().size();
   menu.Press(kWheelButton);
   if (const auto error = PressError(engine, logFrom, "roulette::WheelCooldown.Check")) {
     CheckStoredEnd(keys::RouletteSavedTime, true);
@@ -216,7 +216,7 @@ void SpinWheel(const AppContext& context) {
   if (available) {
     roulette::arrow& pointer = Need<roulette::arrow>(engine, kWheelPointer, "roulette::arrow");
     const Holdings before = Holdings::Read();
-    logFrom = engine.GetLog().entries().size();
+    logFrom = engine.log().entries().size();
     menu.Press(kWheelRoll);
     if (const auto error = PressError(engine, logFrom, "roulette::WheelCooldown.Spin")) {
     CheckStoredEnd(keys::RouletteSavedTime, true);

@@ -11,17 +11,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/ui/Dropdown.h>
+#include <gloamrest/engine/ui/InputField.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/ui/Toggle.h>
+#include <gloamrest/menus/SettingsPanel.h>
 #include "app/Command.h"
 #include "app/CommandOutput.h"
 #include "app/MenuSession.h"
-#include "economy/StoredKeys.h"
-#include "menus/SettingsPanel.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/ui/Dropdown.h"
-#include "platform/engine/ui/InputField.h"
-#include "platform/engine/ui/Slider.h"
-#include "platform/engine/ui/Text.h"
-#include "platform/engine/ui/Toggle.h"
 
 namespace gloamrest::app {
 namespace {
@@ -190,10 +190,10 @@ void Set(const AppContext& context, const SettingsOptions& o) {
     PrintResult(context,
                 {{"saved", "resolution"},
                  {"value", p.ChosenResolution()},
-                 {"screen", {{"width", engine.ScreenWidth()}, {"height", engine.ScreenHeight()},
-                             {"fullScreen", engine.FullScreen()}}}},
+                 {"screen", {{"width", engine.screenWidth()}, {"height", engine.screenHeight()},
+                             {"fullScreen", engine.fullScreen()}}}},
                 fmt::format("Saved resolution {} (the screen switched to {}x{}{}).\n", p.ChosenResolution(),
-                            engine.ScreenWidth(), engine.ScreenHeight(), engine.FullScreen() ? ", full screen" : ""));
+                            engine.screenWidth(), engine.screenHeight(), engine.fullScreen() ? ", full screen" : ""));
     return;
   }
   const nlohmann::ordered_json value =

@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
+#include <gloamrest/economy/Purchaser.h>
 #include "app/Command.h"
 #include "app/CommandOutput.h"
 #include "app/EnergyCommand.h"
 #include "app/MenuSession.h"
-#include "economy/Purchaser.h"
 
 namespace gloamrest::app {
 namespace {

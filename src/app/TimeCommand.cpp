@@ -7,10 +7,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/roulettes/NetworkTimeFetch.h>
+#include <gloamrest/services/NetworkTransport.h>
 #include "app/Command.h"
-#include "platform/NetworkTransport.h"
-#include "platform/engine/Engine.h"
-#include "roulettes/NetworkTimeFetch.h"
 
 namespace gloamrest::app {
 namespace {
@@ -33,7 +33,7 @@ constexpr Source kDaytime{"daytime", "local time", "daytime_host", "daytime_port
 
 void Run(const AppContext& context, const Source& source, const TimeOptions& o) {
   gloam::Engine engine{context.MakeEngineOptions()};
-  gloam::TimeSettings settings = engine.GetSettings().time;
+  gloam::TimeSettings settings = engine.settings().time;
   std::string host;
   int port = 0;
   if (source.name == kNtp.name) {
@@ -56,14 +56,14 @@ void Run(const AppContext& context, const Source& source, const TimeOptions& o) 
   NetworkTimeFetch::Outcome outcome;
   if (source.name == kNtp.name) {
     try {
-      outcome.time = NetworkTimeFetch::Ntp(engine.Network(), settings);
+      outcome.time = NetworkTimeFetch::Ntp(engine.network(), settings);
     } catch (const std::exception& e) {
       outcome.error = e.what();
     }
   } else if (source.name == kHttp.name) {
-    outcome = NetworkTimeFetch::TryTimePage(engine.Network(), settings);
+    outcome = NetworkTimeFetch::TryTimePage(engine.network(), settings);
   } else {
-    outcome = NetworkTimeFetch::TryDaytime(engine.Network(), settings);
+    outcome = NetworkTimeFetch::TryDaytime(engine.network(), settings);
   }
 
   // A failed page or daytime fetch means the minimum date-time to the timers.

@@ -7,6 +7,9 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/services/PreferenceStore.h>
+#include <gloamrest/services/Settings.h>
 #include "app/AchievementsCommand.h"
 #include "app/AppContext.h"
 #include "app/BackupCommand.h"
@@ -21,9 +24,6 @@
 #include "app/ShopCommand.h"
 #include "app/StudyCommand.h"
 #include "app/TimeCommand.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Settings.h"
-#include "platform/engine/Engine.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "autoplay/AutoPlayer.h"
+#include <gloamrest/autoplay/AutoPlayer.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
 
-#include "enemies/Zombie.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Rect.h"
-#include "platform/engine/ui/Slider.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/enemies/Zombie.h>
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/engine/ui/Rect.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/world/Camera.h>
 
 namespace gloamrest::autoplay {
 namespace {
@@ -59,13 +59,13 @@ gloam::Vector2 AutoPlayer::Aim(gloam::Vector2 at) {
 }
 
 void AutoPlayer::Tap(gloam::Vector2 at) {
-  engine_.Input().PressMouse(at.x, at.y);
+  engine_.input().PressMouse(at.x, at.y);
   releasePending_ = true;
   releaseAt_ = at;
 }
 
 void AutoPlayer::Swipe(gloam::Vector2 at, float dx) {
-  engine_.Input().PressMouse(at.x, at.y);
+  engine_.input().PressMouse(at.x, at.y);
   releasePending_ = true;
   releaseAt_ = {at.x + dx, at.y};
 }
@@ -80,11 +80,11 @@ bool AutoPlayer::TapWidget(const char* path) {
 }
 
 bool AutoPlayer::Visible(gloam::SceneObject& object, gloam::Vector2& screen) const {
-  const gloam::Camera* camera = engine_.MainCamera();
+  const gloam::Camera* camera = engine_.mainCamera();
   if (!camera) return false;
   const gloam::Vector3 p = camera->WorldToScreenPoint(object.transform().position() + gloam::Vector3{0, 1, 0});
-  if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > static_cast<float>(engine_.ScreenWidth()) ||
-      p.y > static_cast<float>(engine_.ScreenHeight()))
+  if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > static_cast<float>(engine_.screenWidth()) ||
+      p.y > static_cast<float>(engine_.screenHeight()))
     return false;
   screen = {p.x, p.y};
   return true;
@@ -97,7 +97,7 @@ bool AutoPlayer::Ready(gloam::SceneObject& object) {
 
 void AutoPlayer::BeforeStep() {
   if (releasePending_) {
-    engine_.Input().ReleaseMouse(releaseAt_.x, releaseAt_.y);
+    engine_.input().ReleaseMouse(releaseAt_.x, releaseAt_.y);
     releasePending_ = false;
     nextActionAt_ = engine_.unscaledTime() + pause_;
     return;
@@ -119,7 +119,7 @@ void AutoPlayer::BeforeStep() {
   gloam::SceneObject* target = nullptr;
   float nearest = 1e9f;
   int close = 0;
-  for (const auto& root : engine_.ActiveScene().roots()) {
+  for (const auto& root : engine_.activeScene().roots()) {
     ForActive(*root, [&](gloam::SceneObject& o) {
       if (o.CompareTag("ZombieTelekinesis")) grabber = &o;
       if (o.CompareTag("Hp")) pickup = &o;

@@ -1,9 +1,9 @@
-#include "combat/Blood.h"
+#include <gloamrest/combat/Blood.h>
 
 #include <string>
 
-#include "match/EventManager.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace GUIScripts {
 

@@ -1,19 +1,19 @@
-#include "combat/Controls.h"
+#include <gloamrest/combat/Controls.h>
 
 #include <charconv>
 #include <string>
 
-#include "enemies/ZombieBoss.h"
-#include "enemies/ZombieJump.h"
-#include "enemies/ZombieUsual.h"
-#include "match/EventManager.h"
-#include "match/LevelManager.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/ObjectPool.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/enemies/ZombieBoss.h>
+#include <gloamrest/enemies/ZombieJump.h>
+#include <gloamrest/enemies/ZombieUsual.h>
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/device/Input.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/world/Camera.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
 
 namespace other {
 

@@ -1,10 +1,10 @@
-#include "combat/GyroCam.h"
+#include <gloamrest/combat/GyroCam.h>
 
 #include <cmath>
 
-#include "platform/engine/Input.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/Transform.h>
+#include <gloamrest/engine/device/Input.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace other {
 

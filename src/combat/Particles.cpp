@@ -1,9 +1,9 @@
-#include "combat/Particles.h"
+#include <gloamrest/combat/Particles.h>
 
 #include <string>
 
-#include "match/EventManager.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace other {
 

@@ -1,13 +1,13 @@
-#include "combat/SkillActive.h"
+#include <gloamrest/combat/SkillActive.h>
 
 #include <algorithm>
 
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "match/EventManager.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace GUIScripts {
 

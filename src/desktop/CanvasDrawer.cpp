@@ -1,21 +1,21 @@
-#include "desktop/CanvasDrawer.h"
+#include "CanvasDrawer.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string_view>
 
-#include "desktop/Paint2D.h"
-#include "platform/engine/Assets.h"
-#include "platform/engine/ClipPlayer.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/Dropdown.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/InputField.h"
-#include "platform/engine/ui/Slider.h"
-#include "platform/engine/ui/Text.h"
-#include "platform/engine/ui/Toggle.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/Assets.h>
+#include <gloamrest/engine/media/ClipPlayer.h>
+#include <gloamrest/engine/ui/Button.h>
+#include <gloamrest/engine/ui/Dropdown.h>
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/engine/ui/InputField.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/ui/Toggle.h>
+#include "Paint2D.h"
 
 namespace gloamrest::desktop {
 namespace {
@@ -356,11 +356,11 @@ void CanvasDrawer::Widget(const DrawView::Widget& w, const HostWidgets& host, SD
 
 void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostWidgets& host, DrawList& out) {
   out_ = &out;
-  width_ = static_cast<float>(engine.ScreenWidth());
-  height_ = static_cast<float>(engine.ScreenHeight());
+  width_ = static_cast<float>(engine.screenWidth());
+  height_ = static_cast<float>(engine.screenHeight());
   unit_ = height_ / gloam::ui::Rect::kReferenceHeight;
-  if (scene_ != &engine.ActiveScene()) {  // object addresses are only good within one scene
-    scene_ = &engine.ActiveScene();
+  if (scene_ != &engine.activeScene()) {  // object addresses are only good within one scene
+    scene_ = &engine.activeScene();
     captions_.clear();
     animations_.clear();
   }

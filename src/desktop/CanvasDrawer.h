@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "desktop/DrawList.h"
-#include "platform/engine/DrawView.h"
+#include <gloamrest/engine/media/DrawView.h>
+#include "DrawList.h"
 
 namespace gloam {
 class Engine;

@@ -1,4 +1,4 @@
-#include "desktop/DesktopApp.h"
+#include "DesktopApp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +8,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "autoplay/AutoPlayer.h"
-#include "autoplay/MenuRoute.h"
-#include "platform/engine/Log.h"
+#include <gloamrest/autoplay/AutoPlayer.h>
+#include <gloamrest/autoplay/MenuRoute.h>
+#include <gloamrest/engine/core/Log.h>
 
 namespace gloamrest::desktop {
 namespace {
@@ -89,7 +89,7 @@ DesktopApp::DesktopApp(DesktopOptions options) : options_(std::move(options)) {
   } catch (const std::exception& e) {
     throw DesktopError(e.what());
   }
-  engine_->Step(engine_->FrameInterval());
+  engine_->Step(engine_->frameInterval());
   input_->AfterStep();
   if (!options_.level.empty() || options_.autoplay) StartMatch();
 }
@@ -112,7 +112,7 @@ void DesktopApp::OpenWindow() {
   if (options_.width) {
     width = *options_.width;
     height = *options_.height;
-  } else if (auto stored = ParseResolution(engine_->Prefs().GetString("ResolutionSelected"))) {
+  } else if (auto stored = ParseResolution(engine_->prefs().GetString("ResolutionSelected"))) {
     width = stored->first;
     height = stored->second;
   }
@@ -152,9 +152,9 @@ void DesktopApp::ReportSize() {
 }
 
 void DesktopApp::ApplyEngineScreen() {
-  const int w = engine_->ScreenWidth();
-  const int h = engine_->ScreenHeight();
-  const bool full = engine_->FullScreen();
+  const int w = engine_->screenWidth();
+  const int h = engine_->screenHeight();
+  const bool full = engine_->fullScreen();
   if (w == screenWidth_ && h == screenHeight_ && full == fullScreen_) return;
   if (full) {
     SDL_DisplayMode mode{SDL_PIXELFORMAT_UNKNOWN, w, h, 0, nullptr};
@@ -179,15 +179,15 @@ void DesktopApp::StartMatch() {
   const std::string levelName = options_.level.empty() ? "forest" : options_.level;
   const autoplay::LevelRoute& level = *autoplay::FindLevel(levelName);
   // A player's way in, as `gloamrest play` takes it: the mode button, then the level button.
-  if (!engine_->Press(autoplay::FindModeButton(options_.mode)) || (engine_->Step(engine_->FrameInterval()), false) ||
+  if (!engine_->Press(autoplay::FindModeButton(options_.mode)) || (engine_->Step(engine_->frameInterval()), false) ||
       !engine_->Press(level.button))
     throw DesktopError("the menu has no live mode or level button; check the scene data given with --scenes");
   const double end = engine_->unscaledTime() + autoplay::kLevelLoadPatience;
-  while (engine_->ActiveScene().name() != level.scene) {
+  while (engine_->activeScene().name() != level.scene) {
     if (engine_->unscaledTime() >= end)
       throw DesktopError("the menu's " + levelName + " button did not bring in the scene '" + level.scene +
                          "'; see the log above, or check the scene data");
-    engine_->Step(engine_->FrameInterval());
+    engine_->Step(engine_->frameInterval());
   }
   input_->AfterStep();
   if (options_.autoplay) bot_ = std::make_unique<autoplay::AutoPlayer>(*engine_, options_.botSkill, options_.seed);
@@ -219,7 +219,7 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_ESCAPE) {
         // Back out of the menu's top level closes the window, as a phone's back does.
-        if (!input_->Back() && engine_->ActiveScene().name() == "menu") closed_ = true;
+        if (!input_->Back() && engine_->activeScene().name() == "menu") closed_ = true;
       } else if (e.key.keysym.sym == SDLK_F11) {
         ToggleFullScreen();
       } else {
@@ -241,7 +241,7 @@ const DrawList& DesktopApp::BuildFrame() {
 
 void DesktopApp::Pace() {
   const std::uint64_t freq = SDL_GetPerformanceFrequency();
-  const auto interval = static_cast<std::uint64_t>(static_cast<double>(freq) * engine_->FrameInterval());
+  const auto interval = static_cast<std::uint64_t>(static_cast<double>(freq) * engine_->frameInterval());
   std::uint64_t now = SDL_GetPerformanceCounter();
   if (nextFrameAt_ == 0 || now > nextFrameAt_ + interval * 4) nextFrameAt_ = now;  // fell behind: start afresh
   nextFrameAt_ += interval;
@@ -266,7 +266,7 @@ bool DesktopApp::Frame(bool capture) {
     });
   }
   if (bot_) bot_->BeforeStep();
-  const float dt = engine_->FrameInterval();
+  const float dt = engine_->frameInterval();
   input_->BeforeStep(dt);
   engine_->Step(dt);
   input_->AfterStep();

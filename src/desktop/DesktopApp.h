@@ -6,16 +6,16 @@
 
 #include <SDL.h>
 
-#include "desktop/CanvasDrawer.h"
-#include "desktop/audio/DesktopAudio.h"
-#include "desktop/DesktopOptions.h"
-#include "desktop/DrawList.h"
-#include "desktop/HostInput.h"
-#include "desktop/InputScript.h"
-#include "desktop/Painter.h"
-#include "desktop/WorldDrawer.h"
-#include "platform/engine/DrawView.h"
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/DrawView.h>
+#include "CanvasDrawer.h"
+#include "DesktopOptions.h"
+#include "DrawList.h"
+#include "HostInput.h"
+#include "InputScript.h"
+#include "Painter.h"
+#include "WorldDrawer.h"
+#include "audio/DesktopAudio.h"
 
 namespace gloamrest::autoplay {
 class AutoPlayer;

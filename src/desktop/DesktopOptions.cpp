@@ -1,4 +1,4 @@
-#include "desktop/DesktopOptions.h"
+#include "DesktopOptions.h"
 
 #include <cstdio>
 

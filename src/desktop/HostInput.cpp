@@ -1,12 +1,12 @@
-#include "desktop/HostInput.h"
+#include "HostInput.h"
 
 #include <cmath>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Dropdown.h"
-#include "platform/engine/ui/InputField.h"
-#include "platform/engine/ui/Rect.h"
-#include "platform/engine/ui/Slider.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Dropdown.h>
+#include <gloamrest/engine/ui/InputField.h>
+#include <gloamrest/engine/ui/Rect.h>
+#include <gloamrest/engine/ui/Slider.h>
 
 namespace gloamrest::desktop {
 namespace {
@@ -25,7 +25,7 @@ constexpr float kWheelStep = 0.08f;   // radians a wheel notch turns
 }  // namespace
 
 gloam::Vector2 HostInput::ToScreen(int x, int y) const {
-  const float h = static_cast<float>(engine_.ScreenHeight());
+  const float h = static_cast<float>(engine_.screenHeight());
   // The centre of the window pixel, with the engine's y going up.
   return {(static_cast<float>(x) + 0.5f) * scaleX_, h - (static_cast<float>(y) + 0.5f) * scaleY_};
 }
@@ -58,14 +58,14 @@ void HostInput::Press(int x, int y) {
       if (const auto* rect = dropdown->gameObject().GetComponent<gloam::ui::Rect>()) {
         const int count = static_cast<int>(dropdown->options.size());
         for (int i = 0; i < count; ++i)
-          if (DropdownRow(rect->OnScreen(), i, count, static_cast<float>(engine_.ScreenHeight())).Contains(p)) {
+          if (DropdownRow(rect->OnScreen(), i, count, static_cast<float>(engine_.screenHeight())).Contains(p)) {
             engine_.Contain("choosing a drop-down entry", [&] { dropdown->SetValue(i); });
             break;
           }
       }
     return;
   }
-  gloam::SceneObject* widget = engine_.EventSystem().WidgetAt(p);
+  gloam::SceneObject* widget = engine_.eventSystem().WidgetAt(p);
   if (widgets_.focusedField && (!widget || widget != &widgets_.focusedField->gameObject())) EndEdit();
   if (widget) {
     if (auto* dropdown = widget->GetComponent<gloam::ui::Dropdown>(); dropdown && dropdown->isActiveAndEnabled())
@@ -79,7 +79,7 @@ void HostInput::Press(int x, int y) {
       engine_.Contain("dragging a slider", [&] { DragSlider(p); });
     }
   }
-  engine_.Input().PressMouse(p.x, p.y);
+  engine_.input().PressMouse(p.x, p.y);
   pressedThisFrame_ = true;
 }
 
@@ -91,7 +91,7 @@ void HostInput::Move(int x, int y) {
     else
       engine_.Contain("dragging a slider", [&] { DragSlider(p); });
   }
-  if (!releaseWaiting_) engine_.Input().MoveMouse(p.x, p.y);
+  if (!releaseWaiting_) engine_.input().MoveMouse(p.x, p.y);
 }
 
 void HostInput::Release(int x, int y) {
@@ -102,7 +102,7 @@ void HostInput::Release(int x, int y) {
     releaseAt_ = p;
     return;
   }
-  engine_.Input().ReleaseMouse(p.x, p.y);
+  engine_.input().ReleaseMouse(p.x, p.y);
 }
 
 void HostInput::Wheel(float steps) { wheel_ += steps; }
@@ -146,7 +146,7 @@ bool HostInput::Back() {
 }
 
 void HostInput::BeforeStep(float dt) {
-  gloam::InputState& input = engine_.Input();
+  gloam::InputState& input = engine_.input();
   if (!input.gyroEnabled) {
     wheel_ = 0;
     return;
@@ -165,15 +165,15 @@ void HostInput::BeforeStep(float dt) {
 
 void HostInput::AfterStep() {
   pressedThisFrame_ = false;
-  if (scene_ != &engine_.ActiveScene()) {
-    scene_ = &engine_.ActiveScene();
+  if (scene_ != &engine_.activeScene()) {
+    scene_ = &engine_.activeScene();
     if (widgets_.focusedField) SDL_StopTextInput();
     widgets_ = HostWidgets{};
     dragging_ = nullptr;
   }
   if (releaseWaiting_) {
     releaseWaiting_ = false;
-    engine_.Input().ReleaseMouse(releaseAt_.x, releaseAt_.y);
+    engine_.input().ReleaseMouse(releaseAt_.x, releaseAt_.y);
   }
   if (widgets_.openDropdown && !widgets_.openDropdown->isActiveAndEnabled()) widgets_.openDropdown = nullptr;
   if (widgets_.focusedField && !widgets_.focusedField->isActiveAndEnabled()) {

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "desktop/CanvasDrawer.h"
-#include "platform/engine/Math.h"
+#include <gloamrest/engine/core/Math.h>
+#include "CanvasDrawer.h"
 
 namespace gloam {
 class Engine;

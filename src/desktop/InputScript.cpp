@@ -1,10 +1,10 @@
-#include "desktop/InputScript.h"
+#include "InputScript.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include "desktop/DesktopOptions.h"
+#include "DesktopOptions.h"
 
 namespace gloamrest::desktop {
 

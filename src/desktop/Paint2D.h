@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "desktop/DrawList.h"
+#include "DrawList.h"
 
 namespace gloamrest::desktop::paint {
 

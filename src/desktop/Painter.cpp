@@ -1,4 +1,4 @@
-#include "desktop/Painter.h"
+#include "Painter.h"
 
 #include <algorithm>
 #include <array>

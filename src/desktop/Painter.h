@@ -7,7 +7,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include "desktop/DrawList.h"
+#include "DrawList.h"
 
 namespace gloamrest::desktop {
 

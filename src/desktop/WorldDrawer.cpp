@@ -1,13 +1,13 @@
-#include "desktop/WorldDrawer.h"
+#include "WorldDrawer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "desktop/Paint2D.h"
-#include "platform/engine/Assets.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ParticleSystem.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/Assets.h>
+#include <gloamrest/engine/media/ParticleSystem.h>
+#include <gloamrest/engine/world/Camera.h>
+#include "Paint2D.h"
 
 namespace gloamrest::desktop {
 namespace {
@@ -211,8 +211,8 @@ void WorldDrawer::Billboard(Vector3 at, float radius, SDL_Color inner, SDL_Color
 }
 
 void WorldDrawer::Backdrop(gloam::Engine& engine) {
-  const Scenery look = SceneryOf(engine.ActiveScene().name());
-  const float w = static_cast<float>(engine.ScreenWidth());
+  const Scenery look = SceneryOf(engine.activeScene().name());
+  const float w = static_cast<float>(engine.screenWidth());
   // Sky, down to the horizon (where a far point of the ground lands).
   const float horizon = std::clamp(Project(eye_ + Vector3{0, 0, 1000}).y, 0.0f, height_);
   paint::Rect(*out_, {0, 0, w, horizon + 2}, look.skyTop, look.skyHorizon);
@@ -382,7 +382,7 @@ void WorldDrawer::Draw(gloam::Engine& engine, const gloam::DrawView& view, DrawL
   camera_ = view.camera();
   if (!camera_) return;
   out_ = &out;
-  height_ = static_cast<float>(engine.ScreenHeight());
+  height_ = static_cast<float>(engine.screenHeight());
   near_ = std::max(0.05f, camera_->nearClipPlane);
   focal_ = (height_ / 2) / std::tan(camera_->fieldOfView * 0.5f * Quaternion::kDegToRad);
   eye_ = camera_->transform().position();

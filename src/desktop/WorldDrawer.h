@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/DrawList.h"
-#include "platform/engine/DrawView.h"
-#include "platform/engine/Math.h"
+#include <gloamrest/engine/core/Math.h>
+#include <gloamrest/engine/media/DrawView.h>
+#include "DrawList.h"
 
 namespace gloam {
 class Camera;

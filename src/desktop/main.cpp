@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "desktop/DesktopApp.h"
-#include "desktop/DesktopOptions.h"
+#include "DesktopApp.h"
+#include "DesktopOptions.h"
 
 int main(int argc, char** argv) {
   using namespace gloamrest::desktop;

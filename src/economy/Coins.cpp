@@ -1,11 +1,11 @@
-#include "economy/Coins.h"
+#include <gloamrest/economy/Coins.h>
 
-#include "economy/CoinCap.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "match/EventManager.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/CoinCap.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace GUIScripts {
 

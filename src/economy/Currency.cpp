@@ -1,10 +1,10 @@
-#include "economy/Currency.h"
+#include <gloamrest/economy/Currency.h>
 
-#include "economy/CoinCap.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/CoinCap.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace GUIScripts {
 

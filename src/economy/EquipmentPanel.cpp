@@ -1,11 +1,11 @@
-#include "economy/EquipmentPanel.h"
+#include <gloamrest/economy/EquipmentPanel.h>
 
 #include <string_view>
 
-#include "economy/EnergyRecord.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/EnergyRecord.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace GUIScripts {
 namespace {

@@ -1,4 +1,4 @@
-#include "economy/Purchaser.h"
+#include <gloamrest/economy/Purchaser.h>
 
 #include <array>
 #include <exception>
@@ -7,17 +7,17 @@
 
 #include <fmt/format.h>
 
-#include "economy/CoinCap.h"
-#include "economy/Currency.h"
-#include "economy/EnergyRecord.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/ThreadStatics.h"
-#include "platform/engine/scenedata/Registration.h"
-#include "roulettes/Roulette.h"
+#include <gloamrest/economy/CoinCap.h>
+#include <gloamrest/economy/Currency.h>
+#include <gloamrest/economy/EnergyRecord.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/roulettes/Roulette.h>
+#include "platform/engine/core/ThreadStatics.h"
 
 namespace other {
 
@@ -43,7 +43,7 @@ struct CoinPrize {
 };
 constexpr std::array<CoinPrize, 4> kCoinPrizes{{{"Image5", 5}, {"Image10", 10}, {"Image50", 50}, {"Image100", 100}}};
 
-gloam::InAppStore& Store() { return gloam::Engine::Current().Store(); }
+gloam::InAppStore& Store() { return gloam::Engine::Current().store(); }
 
 }  // namespace
 

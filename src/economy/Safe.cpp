@@ -1,6 +1,6 @@
-#include "economy/Safe.h"
+#include <gloamrest/economy/Safe.h>
 
-#include "platform/engine/Random.h"
+#include <gloamrest/engine/core/Random.h>
 
 namespace {
 

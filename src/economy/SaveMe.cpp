@@ -1,13 +1,13 @@
-#include "economy/SaveMe.h"
+#include <gloamrest/economy/SaveMe.h>
 
 #include <cstdint>
 #include <limits>
 
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "match/EventManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace GUIScripts {
 

@@ -1,13 +1,13 @@
-#include "economy/SecurePrefs.h"
+#include <gloamrest/economy/SecurePrefs.h>
 
 #include <charconv>
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/Crypto.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/SystemInfo.h"
+#include <gloamrest/engine/device/Application.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/device/SystemInfo.h>
+#include "platform/services/Crypto.h"
 
 namespace crypto = gloam::crypto;
 

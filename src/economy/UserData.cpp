@@ -1,4 +1,4 @@
-#include "economy/UserData.h"
+#include <gloamrest/economy/UserData.h>
 
 #include <array>
 #include <set>

@@ -1,4 +1,4 @@
-#include "economy/iCloud.h"
+#include <gloamrest/economy/iCloud.h>
 
 #include <array>
 #include <charconv>
@@ -6,16 +6,16 @@
 #include <exception>
 #include <optional>
 
-#include "economy/EnergyRecord.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "economy/UserData.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/ThreadStatics.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/EnergyRecord.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/economy/UserData.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/core/SceneManager.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include "platform/engine/core/ThreadStatics.h"
 
 namespace other {
 
@@ -72,7 +72,7 @@ void iCloud::Save() {
     data.saveme = std::to_string(SecurePrefs::GetInt(keys::SaveMe));
     data.score = std::to_string(gloam::Prefs::GetInt(keys::Score));
     data.countZombie = std::to_string(gloam::Prefs::GetInt(keys::CountZombie));
-    gloam::Engine::Current().Secure().Write(recordKey, data.ToJson());
+    gloam::Engine::Current().secure().Write(recordKey, data.ToJson());
     lastSave.saved = true;
   } catch (const std::exception& e) {
     lastSave.error = e.what();
@@ -88,7 +88,7 @@ void iCloud::PopulateElementsFromCloud() {
 iCloud::RestoreOutcome iCloud::Restore() {
   std::string text;
   try {
-    text = gloam::Engine::Current().Secure().Read(recordKey);
+    text = gloam::Engine::Current().secure().Read(recordKey);
   } catch (const std::exception& e) {
     return {RestoreRefusal::StoreFailed, e.what()};
   }

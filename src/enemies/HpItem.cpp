@@ -1,7 +1,7 @@
-#include "enemies/HpItem.h"
+#include <gloamrest/enemies/HpItem.h>
 
-#include "platform/engine/ObjectPool.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace other {
 

@@ -1,11 +1,11 @@
-#include "enemies/HpSpawn.h"
+#include <gloamrest/enemies/HpSpawn.h>
 
 #include <string>
 
-#include "match/PlayerController.h"
-#include "platform/engine/ObjectPool.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace other {
 

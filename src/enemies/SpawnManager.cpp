@@ -1,12 +1,12 @@
-#include "enemies/SpawnManager.h"
+#include <gloamrest/enemies/SpawnManager.h>
 
-#include "match/EventManager.h"
-#include "match/LevelManager.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/ObjectPool.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
 
 namespace other {
 

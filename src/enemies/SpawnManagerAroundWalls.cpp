@@ -1,11 +1,11 @@
-#include "enemies/SpawnManagerAroundWalls.h"
+#include <gloamrest/enemies/SpawnManagerAroundWalls.h>
 
-#include "match/EventManager.h"
-#include "match/LevelManager.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/ObjectPool.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
 
 namespace other {
 

@@ -1,9 +1,9 @@
-#include "enemies/Spawning.h"
+#include <gloamrest/enemies/Spawning.h>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace other {
 

@@ -1,15 +1,15 @@
-#include "enemies/Zombie.h"
+#include <gloamrest/enemies/Zombie.h>
 
-#include "enemies/ZombieAttack.h"
-#include "enemies/ZombieTriggers.h"
-#include "match/EventManager.h"
-#include "match/LevelManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/ObjectPool.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Renderer.h"
-#include "platform/engine/Time.h"
+#include <gloamrest/enemies/ZombieAttack.h>
+#include <gloamrest/enemies/ZombieTriggers.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/media/Renderer.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
 
 namespace AI {
 

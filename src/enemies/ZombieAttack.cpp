@@ -1,12 +1,12 @@
-#include "enemies/ZombieAttack.h"
-#include "enemies/ZombieTriggers.h"
+#include <gloamrest/enemies/ZombieAttack.h>
+#include <gloamrest/enemies/ZombieTriggers.h>
 
-#include "match/EventManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace AI {
 

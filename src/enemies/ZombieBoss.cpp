@@ -1,10 +1,10 @@
-#include "enemies/ZombieBoss.h"
+#include <gloamrest/enemies/ZombieBoss.h>
 
-#include "match/EventManager.h"
-#include "platform/engine/ObjectPool.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace AI {
 

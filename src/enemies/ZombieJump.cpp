@@ -1,9 +1,9 @@
-#include "enemies/ZombieJump.h"
+#include <gloamrest/enemies/ZombieJump.h>
 
-#include "match/EventManager.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace AI {
 

@@ -1,12 +1,12 @@
-#include "enemies/ZombieTelekinesis.h"
+#include <gloamrest/enemies/ZombieTelekinesis.h>
 
 #include <string>
 
-#include "match/EventManager.h"
-#include "match/LevelManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace AI::ZombieTelekinesis {
 

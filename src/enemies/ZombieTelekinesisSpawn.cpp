@@ -1,9 +1,9 @@
-#include "enemies/ZombieTelekinesisSpawn.h"
+#include <gloamrest/enemies/ZombieTelekinesisSpawn.h>
 
-#include "match/EventManager.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace other {
 

@@ -1,8 +1,8 @@
-#include "enemies/ZombieUsual.h"
+#include <gloamrest/enemies/ZombieUsual.h>
 
-#include "match/EventManager.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace AI {
 

@@ -1,4 +1,4 @@
-#include "match/Event.h"
+#include <gloamrest/match/Event.h>
 
 #include <cstdint>
 #include <functional>

@@ -1,21 +1,21 @@
-#include "match/EventManager.h"
+#include <gloamrest/match/EventManager.h>
 
 #include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "economy/SaveMe.h"
-#include "economy/StoredKeys.h"
-#include "match/LevelManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/Screen.h"
-#include "platform/engine/ThreadStatics.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/SaveMe.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/SceneManager.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/device/Application.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/device/Screen.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/PlayerController.h>
+#include "platform/engine/core/ThreadStatics.h"
 
 namespace other {
 

@@ -1,13 +1,13 @@
-#include "match/LevelManager.h"
+#include <gloamrest/match/LevelManager.h>
 
-#include "economy/EnergyRecord.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/ThreadStatics.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/EnergyRecord.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Scene.h>
+#include <gloamrest/engine/core/SceneManager.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include "platform/engine/core/ThreadStatics.h"
 
 namespace other {
 

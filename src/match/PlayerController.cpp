@@ -1,9 +1,9 @@
-#include "match/PlayerController.h"
+#include <gloamrest/match/PlayerController.h>
 
-#include "match/EventManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ThreadStatics.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
+#include "platform/engine/core/ThreadStatics.h"
 
 namespace AI {
 

@@ -1,10 +1,10 @@
-#include "menus/AchievementsPanel.h"
+#include <gloamrest/menus/AchievementsPanel.h>
 
 #include <string>
 
-#include "economy/StoredKeys.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace GUIScripts {
 

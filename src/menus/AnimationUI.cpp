@@ -1,8 +1,8 @@
-#include "menus/AnimationUI.h"
+#include <gloamrest/menus/AnimationUI.h>
 
-#include "platform/engine/ClipPlayer.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/media/ClipPlayer.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace GUIScripts {
 namespace {

@@ -1,13 +1,13 @@
-#include "menus/Music.h"
+#include <gloamrest/menus/Music.h>
 
 #include <algorithm>
 
-#include "economy/StoredKeys.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/media/AudioSource.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace GUIScripts {
 

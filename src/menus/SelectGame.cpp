@@ -1,8 +1,8 @@
-#include "menus/SelectGame.h"
+#include <gloamrest/menus/SelectGame.h>
 
-#include "economy/StoredKeys.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace GUIScripts {
 

@@ -1,19 +1,19 @@
-#include "menus/SettingsPanel.h"
+#include <gloamrest/menus/SettingsPanel.h>
 
 #include <cctype>
 #include <charconv>
 #include <string_view>
 
-#include "economy/StoredKeys.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/Screen.h"
-#include "platform/engine/scenedata/Registration.h"
-#include "platform/engine/ui/Dropdown.h"
-#include "platform/engine/ui/InputField.h"
-#include "platform/engine/ui/Slider.h"
-#include "platform/engine/ui/Text.h"
-#include "platform/engine/ui/Toggle.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/device/Screen.h>
+#include <gloamrest/engine/media/AudioSource.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/ui/Dropdown.h>
+#include <gloamrest/engine/ui/InputField.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/ui/Toggle.h>
 
 namespace GUIScripts {
 namespace {

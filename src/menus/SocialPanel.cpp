@@ -1,9 +1,9 @@
-#include "menus/SocialPanel.h"
+#include <gloamrest/menus/SocialPanel.h>
 
-#include "economy/StoredKeys.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Application.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace GUIScripts {
 namespace {

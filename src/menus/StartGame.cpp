@@ -1,13 +1,13 @@
-#include "menus/StartGame.h"
+#include <gloamrest/menus/StartGame.h>
 
 #include <string>
 
-#include "economy/StoredKeys.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/Screen.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Application.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/device/Screen.h>
+#include <gloamrest/engine/media/AudioSource.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace GUIScripts {
 

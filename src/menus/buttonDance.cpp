@@ -1,11 +1,11 @@
-#include "menus/buttonDance.h"
+#include <gloamrest/menus/buttonDance.h>
 
 #include <string>
 
-#include "economy/StoredKeys.h"
-#include "match/EventManager.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace GUIScripts {
 

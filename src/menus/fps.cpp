@@ -1,11 +1,11 @@
-#include "menus/fps.h"
+#include <gloamrest/menus/fps.h>
 
 #include <fmt/format.h>
 
-#include "platform/engine/Log.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/scenedata/Registration.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/ui/Text.h>
 
 namespace GUIScripts {
 

@@ -1,12 +1,12 @@
-#include "menus/fps2.h"
+#include <gloamrest/menus/fps2.h>
 
 #include <iterator>
 
 #include <fmt/format.h>
 
-#include "platform/engine/Time.h"
-#include "platform/engine/scenedata/Registration.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/ui/Text.h>
 
 namespace GUIScripts {
 namespace {

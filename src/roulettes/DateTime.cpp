@@ -1,4 +1,4 @@
-#include "roulettes/DateTime.h"
+#include <gloamrest/roulettes/DateTime.h>
 
 #include <chrono>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "roulettes/EndPoint.h"
+#include <gloamrest/roulettes/EndPoint.h>
 
-#include "platform/engine/Collider2D.h"
-#include "platform/engine/ObjectPool.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/world/Collider2D.h>
 
 void EndPoint::OnTriggerEnter2D(gloam::Collider2D& other) { gloam::ObjectPool::RecycleObject(&other.gameObject()); }
 

@@ -1,11 +1,11 @@
-#include "roulettes/Item.h"
+#include <gloamrest/roulettes/Item.h>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/ObjectPool.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/scenedata/Registration.h"
-#include "roulettes/Roulette.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/roulettes/Roulette.h>
 
 namespace {
 
@@ -32,7 +32,7 @@ void Item::Update() {
 // whatever it did not hand out. The pool makes new clones when it runs short.
 void Item::RecycleThis() {
   gloam::Engine& engine = gloam::Engine::Current();
-  if (engine.Pool().IsParked(&gameObject()))
+  if (engine.pool().IsParked(&gameObject()))
     engine.Destroy(&gameObject());
   else
     gloam::ObjectPool::RecycleObject(&gameObject());

@@ -1,4 +1,4 @@
-#include "roulettes/NetworkTimeFetch.h"
+#include <gloamrest/roulettes/NetworkTimeFetch.h>
 
 #include <charconv>
 #include <memory>
@@ -10,8 +10,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Application.h>
 
 namespace {
 
@@ -74,7 +74,7 @@ bool TwoDigits(std::string_view text, std::size_t at, int& out) {
   return true;
 }
 
-gloam::NetworkTransport& CurrentNetwork() { return gloam::Engine::Current().Network(); }
+gloam::NetworkTransport& CurrentNetwork() { return gloam::Engine::Current().network(); }
 
 const gloam::TimeSettings& CurrentSettings() { return gloam::Application::settings().time; }
 

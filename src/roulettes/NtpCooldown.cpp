@@ -1,13 +1,13 @@
-#include "roulettes/NtpCooldown.h"
+#include <gloamrest/roulettes/NtpCooldown.h>
 
 #include <fmt/format.h>
 
-#include "economy/SecurePrefs.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/Time.h"
-#include "roulettes/NetworkTimeFetch.h"
-#include "roulettes/StoredDateTime.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/device/Application.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/roulettes/NetworkTimeFetch.h>
+#include <gloamrest/roulettes/StoredDateTime.h>
 
 bool NtpCooldown::IsCanContinue() {
   // An unreadable secure entry falls back to the key's default like an absent one:

@@ -1,19 +1,19 @@
-#include "roulettes/Roulette.h"
+#include <gloamrest/roulettes/Roulette.h>
 
 #include <string_view>
 
 #include <fmt/format.h>
 
-#include "platform/engine/Collider2D.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/ObjectPool.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/RunningFlag.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/ThreadStatics.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/scenedata/Registration.h"
-#include "roulettes/StartPoint.h"
+#include <gloamrest/engine/core/Log.h>
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/core/RunningFlag.h>
+#include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/world/Collider2D.h>
+#include <gloamrest/roulettes/StartPoint.h>
+#include "platform/engine/core/ThreadStatics.h"
 
 namespace {
 

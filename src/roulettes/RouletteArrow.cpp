@@ -1,13 +1,13 @@
-#include "roulettes/RouletteArrow.h"
+#include <gloamrest/roulettes/RouletteArrow.h>
 
 #include <charconv>
 
-#include "economy/CoinCap.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Collider2D.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/CoinCap.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/world/Collider2D.h>
 
 namespace roulette {
 

@@ -1,10 +1,10 @@
-#include "roulettes/RouletteManager.h"
+#include <gloamrest/roulettes/RouletteManager.h>
 
-#include "ads/AdmobRewarded.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/scenedata/Registration.h"
-#include "roulettes/Roulette.h"
-#include "roulettes/TimeRoulette.h"
+#include <gloamrest/ads/AdmobRewarded.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/roulettes/Roulette.h>
+#include <gloamrest/roulettes/TimeRoulette.h>
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 // lives for the rest of the run.
 TimeRoulette& SharedTimeRoulette() {
   gloam::Engine& engine = gloam::Engine::Current();
-  for (const auto& root : engine.ActiveScene().roots())
+  for (const auto& root : engine.activeScene().roots())
     if (auto* found = root->GetComponentInChildren<TimeRoulette>(true)) return *found;
   return engine.Shared<TimeRoulette>();
 }

@@ -1,11 +1,11 @@
-#include "roulettes/RouletteRoulette.h"
+#include <gloamrest/roulettes/RouletteRoulette.h>
 
-#include "platform/engine/Random.h"
-#include "platform/engine/RunningFlag.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/scenedata/Registration.h"
-#include "roulettes/RouletteArrow.h"
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/core/RunningFlag.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/core/Transform.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/roulettes/RouletteArrow.h>
 
 namespace roulette {
 namespace {

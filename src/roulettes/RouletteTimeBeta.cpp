@@ -1,11 +1,11 @@
-#include "roulettes/RouletteTimeBeta.h"
+#include <gloamrest/roulettes/RouletteTimeBeta.h>
 
-#include "economy/StoredKeys.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/scenedata/Registration.h"
-#include "roulettes/NetworkTimeFetch.h"
-#include "roulettes/RouletteTime.h"
-#include "roulettes/StoredDateTime.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/roulettes/NetworkTimeFetch.h>
+#include <gloamrest/roulettes/RouletteTime.h>
+#include <gloamrest/roulettes/StoredDateTime.h>
 
 namespace roulette {
 

@@ -1,7 +1,7 @@
-#include "roulettes/RouletteTimeRoulette.h"
+#include <gloamrest/roulettes/RouletteTimeRoulette.h>
 
-#include "economy/StoredKeys.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace roulette {
 

@@ -1,8 +1,8 @@
-#include "roulettes/RouletteWheelCooldown.h"
+#include <gloamrest/roulettes/RouletteWheelCooldown.h>
 
-#include "platform/engine/scenedata/Registration.h"
-#include "roulettes/RouletteRoulette.h"
-#include "roulettes/RouletteTimeRoulette.h"
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/roulettes/RouletteRoulette.h>
+#include <gloamrest/roulettes/RouletteTimeRoulette.h>
 
 namespace roulette {
 

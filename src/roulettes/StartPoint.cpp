@@ -1,7 +1,7 @@
-#include "roulettes/StartPoint.h"
+#include <gloamrest/roulettes/StartPoint.h>
 
-#include "platform/engine/Collider2D.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/world/Collider2D.h>
 
 void StartPoint::OnTriggerExit2D(gloam::Collider2D& /*other*/) {
   if (ItemExit.size() > 0) ItemExit.Raise();

@@ -1,9 +1,9 @@
-#include "roulettes/StoredDateTime.h"
+#include <gloamrest/roulettes/StoredDateTime.h>
 
 #include <fmt/format.h>
 
-#include "economy/SecurePrefs.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/engine/device/Prefs.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "roulettes/TimeRoulette.h"
+#include <gloamrest/roulettes/TimeRoulette.h>
 
-#include "economy/StoredKeys.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 TimeRoulette::TimeRoulette() : NtpCooldown(Storage{keys::TimeRoulette, false, 2.0}) {}
 

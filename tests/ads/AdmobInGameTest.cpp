@@ -1,11 +1,11 @@
 // The interstitial after every third death, against the sandbox ads.
-#include "ads/AdmobInGame.h"
+#include <gloamrest/ads/AdmobInGame.h>
 
 #include <gtest/gtest.h>
 
-#include "match/EventManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/PlayerController.h>
 #include "platform/services/SandboxAds.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "economy/SecurePrefs.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
-#include "platform/services/TempDir.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "app/CliFixture.h"
+#include "platform/services/TempDir.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;

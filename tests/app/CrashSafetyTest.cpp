@@ -18,10 +18,10 @@
 
 #include <fmt/format.h>
 
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
 #include "app/ChildProcess.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
 #include "platform/services/LocalPeers.h"
 #include "platform/services/TempDir.h"
 
@@ -62,7 +62,7 @@ State Read(const fs::path& profile) {
   for (const keys::StoredKey& key : keys::All)
     if (key.store == keys::Store::Secure) secureNames[SecurePrefs::HashedName(key.name)] = std::string(key.name);
   State state;
-  for (const auto& entry : engine.Prefs().Entries()) {
+  for (const auto& entry : engine.prefs().Entries()) {
     const auto secure = secureNames.find(entry.key);
     if (secure != secureNames.end()) {
       state["secure " + secure->second] = SecurePrefs::Read(secure->second).value_or("(unreadable)");
@@ -70,7 +70,7 @@ State Read(const fs::path& profile) {
       state[entry.key] = ValueText(entry);
     }
   }
-  if (fs::exists(profile / "secure.sqlite")) state["backup"] = engine.Secure().Read("1");
+  if (fs::exists(profile / "secure.sqlite")) state["backup"] = engine.secure().Read("1");
   return state;
 }
 

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "app/CliFixture.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -77,11 +77,11 @@ protected:
     return p;
   }
   void PutBackup(const std::string& text) {
-    InProfile([&](gloam::Engine& engine) { engine.Secure().Write("1", text); });
+    InProfile([&](gloam::Engine& engine) { engine.secure().Write("1", text); });
   }
   std::string Backup() {
     std::string text;
-    InProfile([&](gloam::Engine& engine) { text = engine.Secure().Read("1"); });
+    InProfile([&](gloam::Engine& engine) { text = engine.secure().Read("1"); });
     return text;
   }
 };

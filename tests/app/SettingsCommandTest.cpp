@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "app/CliFixture.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
 
 using ::testing::HasSubstr;
 

@@ -16,11 +16,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "app/ChildProcess.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
 #include "platform/services/TempDir.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "combat/Blood.h"
-#include "match/EventManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Image.h"
+#include <gloamrest/combat/Blood.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace {
 

@@ -6,18 +6,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "combat/Controls.h"
+#include <gloamrest/combat/Controls.h>
+#include <gloamrest/enemies/Zombie.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/ObjectPool.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/media/ClipPlayer.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/world/Camera.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/PlayerController.h>
 #include "combat/HubEar.h"
-#include "enemies/Zombie.h"
-#include "match/EventManager.h"
-#include "match/LevelManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/ClipPlayer.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ObjectPool.h"
-#include "platform/engine/ui/Text.h"
 
 using combattest::HubEar;
 using ::testing::HasSubstr;
@@ -96,27 +96,27 @@ protected:
   }
 
   gloam::SceneObject* Spawn(const char* templateName, gloam::Vector3 at) {
-    const gloam::Template* t = engine->ActiveScene().FindTemplate(templateName);
+    const gloam::Template* t = engine->activeScene().FindTemplate(templateName);
     EXPECT_NE(t, nullptr) << templateName;
-    gloam::SceneObject* clone = engine->Pool().Spawn(*t, at, gloam::Quaternion::Euler(0, 180, 0));
+    gloam::SceneObject* clone = engine->pool().Spawn(*t, at, gloam::Quaternion::Euler(0, 180, 0));
     engine->Step(kFrame);  // its first step
     return clone;
   }
   // Where the middle of a target shows on the screen.
   gloam::Vector3 ScreenOf(const gloam::SceneObject* o) {
-    return engine->MainCamera()->WorldToScreenPoint(o->transform().position() + gloam::Vector3{0, 1, 0});
+    return engine->mainCamera()->WorldToScreenPoint(o->transform().position() + gloam::Vector3{0, 1, 0});
   }
   void Press(Path path, float x, float y, int finger = 1) {
     if (path == Path::Mouse)
-      engine->Input().PressMouse(x, y);
+      engine->input().PressMouse(x, y);
     else
-      engine->Input().BeginTouch(finger, x, y);
+      engine->input().BeginTouch(finger, x, y);
   }
   void Release(Path path, float x, float y, int finger = 1) {
     if (path == Path::Mouse)
-      engine->Input().ReleaseMouse(x, y);
+      engine->input().ReleaseMouse(x, y);
     else
-      engine->Input().EndTouch(finger, x, y);
+      engine->input().EndTouch(finger, x, y);
   }
   // Press at `from`, a frame, release `dx` pixels to the side, a frame.
   void Swipe(gloam::Vector3 from, float dx, Path path = Path::Mouse) {
@@ -213,12 +213,12 @@ TEST_F(ControlsTest, TheRayIsCastAtTheReleaseAgainstWhatStandsThereThen) {
   const gloam::Vector3 at = ScreenOf(leaving);
   Press(Path::Mouse, at.x, at.y);
   engine->Step(kFrame);
-  engine->Pool().Recycle(leaving);  // gone before the finger lifts
+  engine->pool().Recycle(leaving);  // gone before the finger lifts
   Release(Path::Mouse, at.x + 50, at.y);
   engine->Step(kFrame);
   EXPECT_FALSE(ZombieOn(leaving).Right);
 
-  const gloam::Vector3 empty = engine->MainCamera()->WorldToScreenPoint({3, 1, 0});
+  const gloam::Vector3 empty = engine->mainCamera()->WorldToScreenPoint({3, 1, 0});
   Press(Path::Touch, empty.x, empty.y);
   engine->Step(kFrame);
   gloam::SceneObject* arriving = Spawn("Plain", {3, 0, 0});  // walks into the press line
@@ -233,11 +233,11 @@ TEST_F(ControlsTest, OfTwoTouchesBegunInOneFrameTheLaterSetsTheRayAndTheStart) {
   gloam::SceneObject* second = Spawn("Plain", {3, 0, 0});
   const gloam::Vector3 a = ScreenOf(first);
   const gloam::Vector3 b = ScreenOf(second);
-  engine->Input().BeginTouch(1, a.x, a.y);
-  engine->Input().BeginTouch(2, b.x, b.y);
+  engine->input().BeginTouch(1, a.x, a.y);
+  engine->input().BeginTouch(2, b.x, b.y);
   engine->Step(kFrame);
   // The first finger lifts left of where the second began: a leftward swipe on the second zombie.
-  engine->Input().EndTouch(1, b.x - 10, a.y);
+  engine->input().EndTouch(1, b.x - 10, a.y);
   engine->Step(kFrame);
 
   EXPECT_TRUE(ZombieOn(second).Left);
@@ -251,7 +251,7 @@ TEST_F(ControlsTest, OnlyTheFirstShapeAlongTheRayCountsAndTagsCompareExactly) {
   Swipe(ScreenOf(hidden), 100);
   EXPECT_FALSE(ZombieOn(hidden).Right);
 
-  engine->Pool().Recycle(crate);
+  engine->pool().Recycle(crate);
   gloam::SceneObject* lower = Spawn("LowerCase", {4, 0, 0});
   Swipe(ScreenOf(lower), 100);
   EXPECT_FALSE(ZombieOn(lower).Right);
@@ -408,7 +408,7 @@ TEST_F(ControlsTest, ATapOnAPickupRecyclesItThenHeals) {
   EXPECT_EQ(heal.count, 1);
   EXPECT_TRUE(parkedFirst);
   EXPECT_FLOAT_EQ(AI::PlayerController::Hp, 1.0f);
-  EXPECT_EQ(engine->Pool().CountParked(*engine->ActiveScene().FindTemplate("Pickup")), 1u);
+  EXPECT_EQ(engine->pool().CountParked(*engine->activeScene().FindTemplate("Pickup")), 1u);
 }
 
 TEST(ControlsData, TheLabelTheHandsAndTheHitClipAreRequired) {

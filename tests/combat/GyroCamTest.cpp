@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "combat/GyroCam.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Input.h"
+#include <gloamrest/combat/GyroCam.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Input.h>
 
 namespace {
 
@@ -38,8 +38,8 @@ protected:
   }
   // The device's pose and motion, as the next frame sees them.
   void Device(Quaternion attitude, Vector3 rate) {
-    engine->Input().SetGyroAttitude(attitude);
-    engine->Input().SetGyroRotationRate(rate);
+    engine->input().SetGyroAttitude(attitude);
+    engine->input().SetGyroRotationRate(rate);
     engine->Step(kFrame);
   }
   gloam::Transform& Camera() { return engine->Find("Main Camera")->transform(); }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "match/Event.h"
+#include <gloamrest/match/Event.h>
 
 namespace combattest {
 

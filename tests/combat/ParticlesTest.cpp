@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "combat/Particles.h"
-#include "match/EventManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ParticleSystem.h"
+#include <gloamrest/combat/Particles.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/ParticleSystem.h>
+#include <gloamrest/match/EventManager.h>
 
 namespace {
 

@@ -6,17 +6,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <gloamrest/combat/SkillActive.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/media/ClipPlayer.h>
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/engine/ui/Rect.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/match/EventManager.h>
 #include "combat/HubEar.h"
-#include "combat/SkillActive.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "match/EventManager.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/ClipPlayer.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Rect.h"
-#include "platform/engine/ui/Text.h"
 
 using combattest::HubEar;
 using ::testing::HasSubstr;
@@ -92,10 +92,10 @@ protected:
   // Presses the skill button, keeps the finger down for `hold` seconds of
   // frames, and lifts it over `to`.
   void PressAndRelease(float hold, Point to) {
-    engine->Input().PressMouse(kButton.x, kButton.y);
+    engine->input().PressMouse(kButton.x, kButton.y);
     engine->Step(kFrame);
     Run(hold);
-    engine->Input().ReleaseMouse(to.x, to.y);
+    engine->input().ReleaseMouse(to.x, to.y);
     engine->Step(kFrame);
   }
   void Tap() { PressAndRelease(0, kButton); }
@@ -189,13 +189,13 @@ TEST_F(SkillActiveTest, TheHandWaitsOneAndAHalfSecondsBeforeItCanFireAgain) {
 
 TEST_F(SkillActiveTest, ALongPressOpensTheChoicesAndReleasingOverOneSelectsIt) {
   Open(5, 2, 3);
-  engine->Input().PressMouse(kButton.x, kButton.y);
+  engine->input().PressMouse(kButton.x, kButton.y);
   engine->Step(kFrame);
   Run(0.15f);
   EXPECT_FALSE(ChoicesShown());
   Run(0.1f);
   EXPECT_TRUE(ChoicesShown());
-  engine->Input().ReleaseMouse(kShieldChoice.x, kShieldChoice.y);
+  engine->input().ReleaseMouse(kShieldChoice.x, kShieldChoice.y);
   engine->Step(kFrame);
 
   EXPECT_FALSE(ChoicesShown());
@@ -262,7 +262,7 @@ TEST_F(SkillActiveTest, AnOlderPressDoesNotOpenTheChoicesDuringANewOne) {
   Open(5, 0, 0);
   Tap();  // its check would wake 0.2 s after its press
   Run(0.1f);
-  engine->Input().PressMouse(kButton.x, kButton.y);
+  engine->input().PressMouse(kButton.x, kButton.y);
   engine->Step(kFrame);
   Run(0.1f);  // the first press's 0.2 s are over, this one's are not
   EXPECT_FALSE(ChoicesShown());

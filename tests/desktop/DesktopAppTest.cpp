@@ -10,12 +10,12 @@
 
 #include <SDL_image.h>
 
+#include <gloamrest/enemies/Zombie.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/world/Physics.h>
+#include <gloamrest/match/EventManager.h>
 #include "desktop/DesktopFixture.h"
-#include "enemies/Zombie.h"
-#include "match/EventManager.h"
-#include "platform/engine/Physics.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/ui/Text.h"
 
 namespace gloamrest::desktop::testing {
 namespace {
@@ -58,8 +58,8 @@ TEST_F(DesktopFixture, TheMenuRendersAndAClickAtAShopButtonsCentreBuys) {
   DesktopApp& app = Open();
   Run(2);
   gloam::Engine& engine = app.engine();
-  EXPECT_EQ(engine.ScreenWidth(), kWidth);
-  EXPECT_EQ(engine.ScreenHeight(), kHeight);
+  EXPECT_EQ(engine.screenWidth(), kWidth);
+  EXPECT_EQ(engine.screenHeight(), kHeight);
   // The button is drawn where its rectangle says, in the button's blue.
   const SDL_Point buy100 = CentreOf(*engine.Find("Canvas/Shop/Buy100"));
   const SDL_Color c = At(buy100);
@@ -94,7 +94,7 @@ TEST_F(DesktopFixture, EachKindIsDrawnInItsOwnColourWhereItsPositionProjectsAndA
     EXPECT_TRUE(LooksLike(At(p), look.body)) << look.tag << " at " << p.x << ", " << p.y;
     // What is drawn there is what a tap there hits.
     gloam::RaycastHit hit;
-    const gloam::Ray ray = app.engine().MainCamera()->ScreenPointToRay({p.x + 0.5f, kHeight - p.y - 0.5f, 0});
+    const gloam::Ray ray = app.engine().mainCamera()->ScreenPointToRay({p.x + 0.5f, kHeight - p.y - 0.5f, 0});
     ASSERT_TRUE(app.engine().Raycast(ray, hit, 1000)) << look.tag;
     EXPECT_EQ(&hit.gameObject(), o) << look.tag;
   }
@@ -127,7 +127,7 @@ TEST_F(DesktopFixture, ANearerZombieCoversAFartherOneWhicheverComesFirstInTheSce
     EXPECT_TRUE(LooksLike(At(behind), BodyColour("Zombie")));
     gloam::RaycastHit hit;
     ASSERT_TRUE(app.engine().Raycast(
-        app.engine().MainCamera()->ScreenPointToRay({behind.x + 0.5f, kHeight - behind.y - 0.5f, 0}), hit, 1000));
+        app.engine().mainCamera()->ScreenPointToRay({behind.x + 0.5f, kHeight - behind.y - 0.5f, 0}), hit, 1000));
     EXPECT_EQ(hit.gameObject().name(), "Near");
     // Its top shows above the near one.
     const SDL_Point top = Projected(gloam::Vector3{0, 1.9f, 14});
@@ -147,15 +147,15 @@ Sighting WaitForPlainZombie(DesktopFixture& f, DesktopApp& app, int patience, vo
   gloam::Engine& engine = app.engine();
   for (int i = 0; i < patience; ++i) {
     step(f);
-    for (const auto& root : engine.ActiveScene().roots()) {
+    for (const auto& root : engine.activeScene().roots()) {
       gloam::SceneObject& o = *root;
       if (!o.activeInHierarchy() || !o.CompareTag("Zombie")) continue;
       const auto* z = o.GetComponent<AI::Zombie>();
       if (!z || z->Left || z->Right || z->Down || z->All) continue;
-      const gloam::Vector3 s = engine.MainCamera()->WorldToScreenPoint(LowerBody(o) + gloam::Vector3{0, 0.5f, 0});
+      const gloam::Vector3 s = engine.mainCamera()->WorldToScreenPoint(LowerBody(o) + gloam::Vector3{0, 0.5f, 0});
       if (s.z <= 0 || s.x < 150 || s.x > 810 || s.y < 300 || s.y > 480) continue;
       gloam::RaycastHit hit;
-      if (!engine.Raycast(engine.MainCamera()->ScreenPointToRay(s), hit, 1000) || &hit.gameObject() != &o) continue;
+      if (!engine.Raycast(engine.mainCamera()->ScreenPointToRay(s), hit, 1000) || &hit.gameObject() != &o) continue;
       return {app.frames(), {static_cast<int>(s.x), static_cast<int>(540 - s.y)}, &o};
     }
   }
@@ -193,7 +193,7 @@ TEST_F(DesktopFixture, AScriptedDragAcrossAPlainZombieKnocksItAndTheKillIsCounte
   Run(static_cast<int>(seen.frame) + 3);
   gloam::SceneObject* target = nullptr;
   // Only the swipe knocks anything here: no autoplayer plays.
-  for (const auto& root : second.engine().ActiveScene().roots()) {
+  for (const auto& root : second.engine().activeScene().roots()) {
     const auto* z = root->GetComponent<AI::Zombie>();
     if (root->activeInHierarchy() && root->CompareTag("Zombie") && z && z->Right) target = root.get();
   }
@@ -215,7 +215,7 @@ TEST_F(DesktopFixture, TheStoredFrameRateCapPacesTheWindowAndZeroMeansSixty) {
       gloam::EngineOptions o;
       o.profileDir = root_ / ("fps" + std::to_string(c.stored));
       gloam::Engine store(std::move(o));
-      store.Prefs().SetInt("fps", c.stored);
+      store.prefs().SetInt("fps", c.stored);
     }
     DesktopOptions options = Options();
     options.profileDir = (root_ / ("fps" + std::to_string(c.stored))).string();
@@ -235,9 +235,9 @@ TEST_F(DesktopFixture, AResizeChangesTheScreenTheEngineReportsAndTheCanvasFollow
   Run(2);
   const gloam::ui::ScreenArea before = app.engine().Find("Canvas/Shop/BuyHand")->GetComponent<gloam::ui::Rect>()->OnScreen();
   SDL_SetWindowSize(app.window(), 640, 360);
-  for (int i = 0; i < 60 && app.engine().ScreenWidth() != 640; ++i) Run(1);
-  EXPECT_EQ(app.engine().ScreenWidth(), 640);
-  EXPECT_EQ(app.engine().ScreenHeight(), 360);
+  for (int i = 0; i < 60 && app.engine().screenWidth() != 640; ++i) Run(1);
+  EXPECT_EQ(app.engine().screenWidth(), 640);
+  EXPECT_EQ(app.engine().screenHeight(), 360);
   const gloam::ui::ScreenArea after = app.engine().Find("Canvas/Shop/BuyHand")->GetComponent<gloam::ui::Rect>()->OnScreen();
   EXPECT_FLOAT_EQ(after.x, before.x * 640 / kWidth);
   EXPECT_FLOAT_EQ(after.width, before.width * 640 / kWidth);
@@ -262,7 +262,7 @@ TEST_F(DesktopFixture, OnceTheGyroscopeButtonTurnsItOnTheMouseWheelTurnsTheCamer
   options.level = "forest";
   DesktopApp& app = Open(options);
   Run(2);
-  const gloam::Transform& camera = app.engine().MainCamera()->transform();
+  const gloam::Transform& camera = app.engine().mainCamera()->transform();
   auto wheel = [&](int notches) {
     for (int i = 0; i < 10; ++i) {
       SDL_Event e{};

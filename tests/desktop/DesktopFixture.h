@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "desktop/DesktopApp.h"
-#include "desktop/WorldDrawer.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/ui/Rect.h"
+#include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/ui/Rect.h>
+#include <gloamrest/engine/world/Camera.h>
+#include "DesktopApp.h"
+#include "WorldDrawer.h"
 
 namespace gloamrest::desktop::testing {
 
@@ -62,7 +62,7 @@ public:
     return Pixel(widget.GetComponent<gloam::ui::Rect>()->OnScreen().center());
   }
   SDL_Point Projected(gloam::Vector3 world) const {
-    const gloam::Vector3 s = app_->engine().MainCamera()->WorldToScreenPoint(world);
+    const gloam::Vector3 s = app_->engine().mainCamera()->WorldToScreenPoint(world);
     return Pixel({s.x, s.y});
   }
 

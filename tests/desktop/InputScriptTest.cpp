@@ -1,8 +1,8 @@
-#include "desktop/InputScript.h"
+#include "InputScript.h"
 
 #include <gtest/gtest.h>
 
-#include "desktop/DesktopOptions.h"
+#include "DesktopOptions.h"
 
 namespace gloamrest::desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "economy/Coins.h"
+#include <gloamrest/economy/Coins.h>
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "match/EventManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/match/EventManager.h>
 
 using GUIScripts::Coins;
 

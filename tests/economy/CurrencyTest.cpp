@@ -1,12 +1,12 @@
-#include "economy/Currency.h"
+#include <gloamrest/economy/Currency.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
 
 using GUIScripts::Currency;
 

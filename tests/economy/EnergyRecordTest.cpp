@@ -1,4 +1,4 @@
-#include "economy/EnergyRecord.h"
+#include <gloamrest/economy/EnergyRecord.h>
 
 #include <gtest/gtest.h>
 

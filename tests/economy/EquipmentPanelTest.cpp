@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "economy/EquipmentPanel.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/economy/EquipmentPanel.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 
 using ::testing::HasSubstr;
 

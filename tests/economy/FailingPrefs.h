@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/PreferenceStore.h"
+#include <gloamrest/services/PreferenceStore.h>
 #include "platform/services/MemoryPreferenceStore.h"
 
 namespace economytest {

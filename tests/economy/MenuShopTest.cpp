@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "economy/Purchaser.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
+#include <gloamrest/economy/Purchaser.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/economy/iCloud.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/roulettes/Roulette.h>
 #include "economy/StoredStock.h"
-#include "economy/iCloud.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Text.h"
-#include "roulettes/Roulette.h"
 
 using ::testing::Contains;
 using ::testing::IsEmpty;
@@ -61,7 +61,7 @@ protected:
   Purchaser& Shop() { return *engine.Find("Canvas/Shop")->GetComponent<Purchaser>(); }
   std::vector<std::string> Problems() {
     std::vector<std::string> out;
-    for (const auto& e : engine.GetLog().entries())
+    for (const auto& e : engine.log().entries())
       if (e.level != gloam::LogLevel::Info) out.push_back(e.text);
     return out;
   }
@@ -74,7 +74,7 @@ TEST_F(MenuShopTest, TheMenusPanelsStartCleanlyAndShowWhatIsStored) {
   SecurePrefs::SetString(keys::Energy, "101.2");
   Open();
   EXPECT_THAT(Problems(), IsEmpty());
-  EXPECT_TRUE(engine.GetLog().Contains("OnInitialized: PASS"));
+  EXPECT_TRUE(engine.log().Contains("OnInitialized: PASS"));
   EXPECT_EQ(Text("Canvas/Shop/Balance"), "321");
   EXPECT_EQ(Text("Canvas/Shop/HandStock"), "now: 1");
   EXPECT_EQ(Text("Canvas/Shop/ShieldStock"), "now: 2");
@@ -108,12 +108,12 @@ TEST_F(MenuShopTest, TheBuyButtonsSpendCoinsOnStockAndRefuseSilently) {
     EXPECT_EQ(Text("Canvas/Shop/Balance"), "1");
     EXPECT_EQ(Text(c.label), "now: 6");
     EXPECT_EQ(SecurePrefs::GetInt(c.key), 6);
-    engine.GetLog().Clear();
+    engine.log().Clear();
     Press(c.button);  // one coin left
     EXPECT_EQ(Shop().lastRefusal, Purchaser::Refusal::NotEnoughCoins);
     EXPECT_EQ(SecurePrefs::GetInt(c.key), 6);
     EXPECT_EQ(SecurePrefs::GetInt(keys::Coins), 1);
-    EXPECT_THAT(engine.GetLog().entries(), IsEmpty()) << "the game says nothing about a refusal";
+    EXPECT_THAT(engine.log().entries(), IsEmpty()) << "the game says nothing about a refusal";
   }
 }
 
@@ -125,7 +125,7 @@ TEST_F(MenuShopTest, ACoinPackBoughtWithItsButtonIsPaidWhenTheStoreAnswers) {
   for (int i = 0; i < 3 && SecurePrefs::GetInt(keys::Coins) == 40; ++i) engine.Step(kFrame);
   EXPECT_EQ(SecurePrefs::GetInt(keys::Coins), 290);
   EXPECT_EQ(Text("Canvas/Shop/Balance"), "290");
-  EXPECT_TRUE(engine.GetLog().Contains("ProcessPurchase: PASS. Product: '250_coins'"));
+  EXPECT_TRUE(engine.log().Contains("ProcessPurchase: PASS. Product: '250_coins'"));
 }
 
 TEST_F(MenuShopTest, TheEnergyPanelPagesSavesOwnedEnergiesAndTheShopWritesItsOlderSelectionBack) {
@@ -190,7 +190,7 @@ TEST_F(MenuShopTest, TheStripsPrizeIsPaidByTheShopByNameAndTheStripEmptiesAfterw
       EXPECT_FALSE(start->GetChild(i)->activeSelf()) << "the strip is emptied 2.5 s after the win";
   }
   EXPECT_THAT(Problems(), IsEmpty());
-  EXPECT_THAT(engine.GetLog().entries().back().text, ::testing::StartsWith("Winner item is: "));
+  EXPECT_THAT(engine.log().entries().back().text, ::testing::StartsWith("Winner item is: "));
 }
 
 TEST_F(MenuShopTest, BackupThenPurchasesThenRestoreThroughTheButtons) {
@@ -198,7 +198,7 @@ TEST_F(MenuShopTest, BackupThenPurchasesThenRestoreThroughTheButtons) {
   gloam::Prefs::SetInt(keys::Score, 70);
   Open();
   Press("Canvas/Backup/Save");
-  EXPECT_EQ(engine.Secure().Read("1"),
+  EXPECT_EQ(engine.secure().Read("1"),
             R"({"score":"70","countZombie":"0","energy":"100.0","hands":"1","shields":"0","spears":"0","saveme":"0"})");
   Press("Canvas/Shop/BuyHand");
   Press("Canvas/Shop/BuySaveMe");

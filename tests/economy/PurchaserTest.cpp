@@ -1,4 +1,4 @@
-#include "economy/Purchaser.h"
+#include <gloamrest/economy/Purchaser.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "economy/Currency.h"
+#include <gloamrest/economy/Currency.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/roulettes/Roulette.h>
 #include "economy/FailingPrefs.h"
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
 #include "economy/StoredStock.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
 #include "platform/services/SandboxStore.h"
-#include "roulettes/Roulette.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -101,7 +101,7 @@ protected:
   // The shop's log lines, in order.
   std::vector<std::string> Lines() {
     std::vector<std::string> out;
-    for (const auto& e : engine.GetLog().entries())
+    for (const auto& e : engine.log().entries())
       if (e.level == gloam::LogLevel::Info) out.push_back(e.text);
     return out;
   }
@@ -302,7 +302,7 @@ TEST_F(PurchaserTest, EachCoinProductIsBoughtThroughTheStoreAndPaidWhenItComplet
     SCOPED_TRACE(c.id);
     Put({.coins = 40});
     Purchaser& shop = OpenReady();
-    engine.GetLog().Clear();
+    engine.log().Clear();
     (shop.*c.buy)();
     EXPECT_EQ(shop.lastRefusal, Refusal::None);
     EXPECT_EQ(SecurePrefs::GetInt(keys::Coins), 40) << "nothing is paid before the store answers";
@@ -330,7 +330,7 @@ TEST_F(PurchaserTest, ACoinProductThatWouldPassTheCapIsRefusedWithoutAskingTheSt
 TEST_F(PurchaserTest, ProcessPurchaseOfAnUnknownProductPaysNothingAndIsComplete) {
   Put({.coins = 40});
   Purchaser& shop = OpenReady();
-  engine.GetLog().Clear();
+  engine.log().Clear();
   EXPECT_EQ(shop.ProcessPurchase({{"gems_1000", "gems_1000"}, "t1"}), gloam::ProcessingResult::Complete);
   EXPECT_EQ(shop.ProcessPurchase({{"100_Coins", "100_Coins"}, "t2"}), gloam::ProcessingResult::Complete)
       << "ids compare case-sensitively";
@@ -355,7 +355,7 @@ TEST_F(PurchaserTest, APaidPurchaseTheBalanceCannotTakeStaysPendingInsteadOfBein
 TEST_F(PurchaserTest, AStoreFailureIsLoggedWithTheStoreIdAndReasonAndPaysNothing) {
   Put({.coins = 40});
   Purchaser& shop = OpenReady();
-  engine.GetLog().Clear();
+  engine.log().Clear();
   store->FailNextPurchase(gloam::PurchaseFailureReason::UserCancelled);
   shop.Buy250Coins();
   engine.Step(kFrame);
@@ -368,7 +368,7 @@ TEST_F(PurchaserTest, AStoreFailureIsLoggedWithTheStoreIdAndReasonAndPaysNothing
 TEST_F(PurchaserTest, AnUnavailableProductIsNotBought) {
   store->SetAvailable("100_coins", false);
   Purchaser& shop = OpenReady();
-  engine.GetLog().Clear();
+  engine.log().Clear();
   shop.Buy100coins();
   EXPECT_EQ(shop.lastRefusal, Refusal::ProductNotAvailable);
   EXPECT_THAT(store->purchaseRequests(), IsEmpty());
@@ -391,7 +391,7 @@ TEST_F(PurchaserTest, AFailedInitialisationIsLoggedAndTriedAgainByTheNextShop) {
   shop.Buy100coins();
   EXPECT_EQ(shop.lastRefusal, Refusal::StoreNotInitialized);
 
-  engine.GetLog().Clear();
+  engine.log().Clear();
   OpenReady();  // the menu is entered again
   EXPECT_EQ(store->initializeCalls(), 2);
   EXPECT_THAT(Lines(), ElementsAre("OnInitialized: PASS"));
@@ -443,7 +443,7 @@ TEST_F(PurchaserTest, RestoringBeforeInitialisationOnlySaysSo) {
 
 TEST_F(PurchaserTest, RestoringIsNotSupportedOffApplePlatforms) {
   Purchaser& shop = OpenReady();
-  engine.GetLog().Clear();
+  engine.log().Clear();
   shop.RestorePurchases();
   EXPECT_THAT(Lines(), ElementsAre("RestorePurchases FAIL. Not supported on this platform. Current = Linux"));
 }
@@ -460,11 +460,11 @@ TEST(PurchaserOnApple, RestoringAsksTheStoreAndReportsItsAnswer) {
     engine.LoadSceneFromText("menu.json", kShop);
     engine.Step(kFrame);
     engine.Step(kFrame);
-    engine.GetLog().Clear();
+    engine.log().Clear();
     engine.Find("Shop")->GetComponent<Purchaser>()->RestorePurchases();
     engine.Step(kFrame);
     std::vector<std::string> lines;
-    for (const auto& e : engine.GetLog().entries()) lines.push_back(e.text);
+    for (const auto& e : engine.log().entries()) lines.push_back(e.text);
     EXPECT_THAT(lines, ElementsAre("RestorePurchases started ...", "ProcessPurchase: PASS. Product: '100_coins'",
                                    "RestorePurchases continuing: True. If no further messages, no purchases "
                                    "available to restore."));
@@ -496,8 +496,8 @@ TEST_F(PurchaserTest, EachRoulettePrizeIsPaidByNameAndTheStripEmptiesTwoAndAHalf
     SCOPED_TRACE(c.prize);
     Put(start);
     OpenReady();
-    const gloam::Template* prize = engine.ActiveScene().FindTemplate(c.prize);
-    engine.Pool().Spawn(*prize, engine.Find("Strip"));
+    const gloam::Template* prize = engine.activeScene().FindTemplate(c.prize);
+    engine.pool().Spawn(*prize, engine.Find("Strip"));
     engine.Step(kFrame);  // the window meets the item
     engine.Step(kFrame);  // and stays on it
     Roulette::WinEvent.Raise();
@@ -509,9 +509,9 @@ TEST_F(PurchaserTest, EachRoulettePrizeIsPaidByNameAndTheStripEmptiesTwoAndAHalf
     EXPECT_EQ(Label(c.label), c.shown);
 
     engine.RunFor(2.4f);
-    EXPECT_EQ(engine.Pool().CountParked(*prize), 0u) << "still on the strip";
+    EXPECT_EQ(engine.pool().CountParked(*prize), 0u) << "still on the strip";
     engine.RunFor(0.2f);
-    EXPECT_EQ(engine.Pool().CountParked(*prize), 1u) << "the strip is emptied";
+    EXPECT_EQ(engine.pool().CountParked(*prize), 1u) << "the strip is emptied";
   }
 }
 
@@ -519,7 +519,7 @@ TEST_F(PurchaserTest, AStockPrizeBuildsOnTheStoredValue) {
   Put({.shields = 2});
   OpenReady();
   SecurePrefs::SetInt(keys::Shields, 10);
-  engine.Pool().Spawn(*engine.ActiveScene().FindTemplate("ImageShield5"), engine.Find("Strip"));
+  engine.pool().Spawn(*engine.activeScene().FindTemplate("ImageShield5"), engine.Find("Strip"));
   engine.Step(kFrame);
   engine.Step(kFrame);
   Roulette::WinEvent.Raise();

@@ -1,4 +1,4 @@
-#include "economy/Safe.h"
+#include <gloamrest/economy/Safe.h>
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
 
 namespace {
 

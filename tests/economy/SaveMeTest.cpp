@@ -1,4 +1,4 @@
-#include "economy/SaveMe.h"
+#include <gloamrest/economy/SaveMe.h>
 
 #include <cstdint>
 #include <limits>
@@ -7,12 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "match/EventManager.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/PlayerController.h>
 #include "match/MatchFixture.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Engine.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

@@ -1,4 +1,4 @@
-#include "economy/SecurePrefs.h"
+#include <gloamrest/economy/SecurePrefs.h>
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "economy/vectors/SecurePrefsVectors.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
 
 namespace {
 

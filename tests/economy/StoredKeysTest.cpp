@@ -1,4 +1,4 @@
-#include "economy/StoredKeys.h"
+#include <gloamrest/economy/StoredKeys.h>
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // The coin balance and the four stocks as the secure store keeps them.
 #include <cstdint>
 
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
 
 namespace economytest {
 

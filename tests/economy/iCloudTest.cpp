@@ -1,4 +1,4 @@
-#include "economy/iCloud.h"
+#include <gloamrest/economy/iCloud.h>
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "economy/SecurePrefs.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "economy/FailingPrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
 #include "platform/services/MemorySecureStore.h"
 #include "platform/services/TempDir.h"
 
@@ -62,7 +62,7 @@ protected:
   }
 
   iCloud& Backup() { return *engine.Find("Backup")->GetComponent<iCloud>(); }
-  std::string Record() { return engine.Secure().Read("1"); }
+  std::string Record() { return engine.secure().Read("1"); }
   // Everything in the preference store, to see that nothing changed.
   std::string Everything() {
     std::string out;
@@ -209,7 +209,7 @@ TEST_F(iCloudTest, ARecordThatCannotBeAppliedWholeWritesNothingAndDoesNotReload)
 }
 
 TEST_F(iCloudTest, NegativeAndLeadingZeroNumbersAreDecimalIntegers) {
-  engine.Secure().Write("1", R"({"score":"-3","countZombie":"007","energy":"100.0","hands":"0","shields":"0","spears":"0","saveme":"0"})");
+  engine.secure().Write("1", R"({"score":"-3","countZombie":"007","energy":"100.0","hands":"0","shields":"0","spears":"0","saveme":"0"})");
   Backup().PopulateElementsFromCloud();
   EXPECT_EQ(iCloud::lastRestore.refusal, Refusal::None);
   EXPECT_EQ(gloam::Prefs::GetInt(keys::Score), -3);
@@ -217,7 +217,7 @@ TEST_F(iCloudTest, NegativeAndLeadingZeroNumbersAreDecimalIntegers) {
 }
 
 TEST_F(iCloudTest, TheRestoreOverwritesWithoutMerging) {
-  engine.Secure().Write("1", R"({"score":"0","countZombie":"0","energy":"100.0","hands":"0","shields":"0","spears":"0","saveme":"0"})");
+  engine.secure().Write("1", R"({"score":"0","countZombie":"0","energy":"100.0","hands":"0","shields":"0","spears":"0","saveme":"0"})");
   StoreProgress(1600, 400, "111.2", 10, 11, 12, 13);
   Backup().PopulateElementsFromCloud();
   EXPECT_EQ(gloam::Prefs::GetInt(keys::Score), 0);
@@ -228,7 +228,7 @@ TEST_F(iCloudTest, TheRestoreOverwritesWithoutMerging) {
 class iCloudFailingPrefsTest : public iCloudTest {
 protected:
   iCloudFailingPrefsTest() : iCloudTest(std::make_unique<FailingPrefs>()) {}
-  FailingPrefs* prefs = dynamic_cast<FailingPrefs*>(&engine.Prefs());
+  FailingPrefs* prefs = dynamic_cast<FailingPrefs*>(&engine.prefs());
 };
 
 TEST_F(iCloudFailingPrefsTest, AWriteThatFailsHalfwayPutsBackWhatWasWrittenAndDoesNotReload) {
@@ -260,7 +260,7 @@ TEST_F(iCloudBrokenSecureStoreTest, AFailedBackupOrRestoreSaysSoAndChangesNothin
   Backup().Save();
   EXPECT_FALSE(iCloud::lastSave.saved);
   EXPECT_NE(iCloud::lastSave.error.find("read-only"), std::string::npos);
-  EXPECT_TRUE(engine.GetLog().Contains("the backup was not stored"));
+  EXPECT_TRUE(engine.log().Contains("the backup was not stored"));
   Backup().PopulateElementsFromCloud();
   EXPECT_EQ(iCloud::lastRestore.refusal, Refusal::StoreFailed);
   EXPECT_EQ(Everything(), before);

@@ -13,20 +13,20 @@
 
 #include <gtest/gtest.h>
 
-#include "enemies/Zombie.h"
-#include "enemies/ZombieAttack.h"
-#include "match/EventManager.h"
-#include "match/LevelManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/Assets.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Collider.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/NavMeshAgent.h"
-#include "platform/engine/ParticleSystem.h"
-#include "platform/engine/Renderer.h"
-#include "platform/engine/Time.h"
+#include <gloamrest/enemies/Zombie.h>
+#include <gloamrest/enemies/ZombieAttack.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/media/Assets.h>
+#include <gloamrest/engine/media/AudioSource.h>
+#include <gloamrest/engine/media/ParticleSystem.h>
+#include <gloamrest/engine/media/Renderer.h>
+#include <gloamrest/engine/world/Collider.h>
+#include <gloamrest/engine/world/NavMeshAgent.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace enemiestest {
 
@@ -168,7 +168,7 @@ protected:
   }
 
   gloam::SceneObject* Spawn(const gloam::Template& t, gloam::Vector3 at) {
-    return engine->Pool().Spawn(t, at, gloam::Quaternion::Euler(0, kFacingPlayer, 0));
+    return engine->pool().Spawn(t, at, gloam::Quaternion::Euler(0, kFacingPlayer, 0));
   }
 
   // Steps `seconds` of game time in frames of `dt`.

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "enemies/HpItem.h"
-#include "enemies/HpSpawn.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Template.h"
+#include <gloamrest/enemies/HpItem.h>
+#include <gloamrest/enemies/HpSpawn.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Template.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace {
 
@@ -49,8 +49,8 @@ protected:
     const double end = engine->time() + seconds;
     while (engine->time() < end - 1e-6) engine->Step(kFrame);
   }
-  const gloam::Template& Pickup() { return *engine->ActiveScene().FindTemplate("HpPickup"); }
-  std::size_t Shown() { return engine->Pool().CountSpawned(Pickup()); }
+  const gloam::Template& Pickup() { return *engine->activeScene().FindTemplate("HpPickup"); }
+  std::size_t Shown() { return engine->pool().CountSpawned(Pickup()); }
 
   struct Spawned {
     double time;
@@ -132,7 +132,7 @@ TEST_F(HpSpawnTest, AnUntouchedPickupLeavesAfterFiveSecondsButNotWhileFrozen) {
   EXPECT_TRUE(pickup->activeSelf());
   Run(0.15);
   EXPECT_FALSE(pickup->activeSelf());
-  EXPECT_EQ(engine->Pool().CountParked(Pickup()), 1u);
+  EXPECT_EQ(engine->pool().CountParked(Pickup()), 1u);
 }
 
 TEST_F(HpSpawnTest, ShortWaitsPutSeveralPickupsInTheArena) {
@@ -150,7 +150,7 @@ TEST_F(HpSpawnTest, ATapRecyclesEarlyAndTheReusedCloneGetsAFreshFiveSeconds) {
   while (spawns.empty()) engine->Step(kFrame);
   gloam::SceneObject* pickup = spawns[0].clone;
   Run(0.5);
-  engine->Pool().Recycle(pickup);  // what a heal tap does
+  engine->pool().Recycle(pickup);  // what a heal tap does
   while (spawns.size() < 2) engine->Step(kFrame);
   PlayerController::Hp = 1;
   ASSERT_EQ(spawns[1].clone, pickup) << "the parked clone comes back";

@@ -1,4 +1,4 @@
-#include "enemies/SpawnManager.h"
+#include <gloamrest/enemies/SpawnManager.h>
 
 #include <cmath>
 #include <map>
@@ -8,9 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "enemies/SpawnManagerAroundWalls.h"
+#include <gloamrest/enemies/SpawnManagerAroundWalls.h>
+#include <gloamrest/engine/scenedata/Reflection.h>
 #include "enemies/SpawnerFixture.h"
-#include "platform/engine/scenedata/Reflection.h"
 
 using ::testing::Each;
 using ::testing::HasSubstr;
@@ -88,8 +88,8 @@ TEST_F(SpawnerTest, AClonePutsOnThePointsPositionAndRotationAndReusesParkedClone
     EXPECT_NEAR(s.rotation.y, point->transform().rotation().y, 1e-6);
     EXPECT_NEAR(s.rotation.w, point->transform().rotation().w, 1e-6);
   }
-  EXPECT_EQ(engine->Pool().CountSpawned(a), 0u) << "every clone went back to the pool";
-  EXPECT_EQ(engine->Pool().CountParked(a), 1u) << "and one clone served every spawn";
+  EXPECT_EQ(engine->pool().CountSpawned(a), 0u) << "every clone went back to the pool";
+  EXPECT_EQ(engine->pool().CountParked(a), 1u) << "and one clone served every spawn";
 }
 
 TEST_F(SpawnerTest, TheWaitIsDrawnBetweenTheBoundsAndABatchEndsWithOneFrame) {
@@ -115,7 +115,7 @@ TEST_F(SpawnerTest, NoSpawnBatchesOfZeroJustWaitFrames) {
   Manager("Spawner", {&a, &a, &a}, 1, 0, 0, 0);
   Run(5, kDt);
   EXPECT_TRUE(spawns.empty());
-  EXPECT_EQ(engine->PendingRoutines(), 1u) << "still waiting, frame after frame";
+  EXPECT_EQ(engine->pendingRoutines(), 1u) << "still waiting, frame after frame";
 }
 
 TEST_F(SpawnerTest, WhileTheHubIsBlockedEachEndingWaitIsLost) {
@@ -223,8 +223,8 @@ TEST_F(SpawnerTest, ASpawnerPutTogetherInCodeWithBrokenListsSaysSoAndSpawnsNothi
   Walls("Pointless", &a, 0, 1, 0, 0);
   Run(1, kDt);
   EXPECT_TRUE(spawns.empty());
-  EXPECT_TRUE(engine->GetLog().Contains("other::SpawnManager on 'Short': mobTemplates needs at least three"));
-  EXPECT_TRUE(engine->GetLog().Contains("other::SpawnManagerAroundWalls on 'Pointless': spawnPoints needs"));
+  EXPECT_TRUE(engine->log().Contains("other::SpawnManager on 'Short': mobTemplates needs at least three"));
+  EXPECT_TRUE(engine->log().Contains("other::SpawnManagerAroundWalls on 'Pointless': spawnPoints needs"));
 }
 
 // --- scene data --------------------------------------------------------------------------

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <gloamrest/enemies/SpawnManager.h>
+#include <gloamrest/enemies/SpawnManagerAroundWalls.h>
 #include "enemies/ArenaFixture.h"
-#include "enemies/SpawnManager.h"
-#include "enemies/SpawnManagerAroundWalls.h"
 
 namespace enemiestest {
 
@@ -27,7 +27,7 @@ protected:
       spawns.push_back({t.name(), clone.transform().position(), clone.transform().rotation(), Now(), &clone});
       if (onSpawn) onSpawn();
       // Back to the pool at once, so that long runs stay small.
-      if (recycleSpawns) engine->Pool().Recycle(&clone);
+      if (recycleSpawns) engine->pool().Recycle(&clone);
     });
   }
 

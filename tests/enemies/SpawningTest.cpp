@@ -1,4 +1,4 @@
-#include "enemies/Spawning.h"
+#include <gloamrest/enemies/Spawning.h>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST_F(SpawningTest, MakesWavesOfNewClonesAlongItsLineOnTheirOwnTimetable) {
     EXPECT_EQ(clone->sourceTemplate(), waves->hazard);
   }
   EXPECT_NE(spawns[0].clone->transform().position().x, spawns[1].clone->transform().position().x);
-  EXPECT_EQ(engine->Pool().CountSpawned(*waves->hazard), 0u) << "not through the pool";
+  EXPECT_EQ(engine->pool().CountSpawned(*waves->hazard), 0u) << "not through the pool";
 }
 
 TEST_F(SpawningTest, IgnoresTheModeAndTheHubsBlock) {

@@ -1,4 +1,4 @@
-#include "enemies/ZombieAttack.h"
+#include <gloamrest/enemies/ZombieAttack.h>
 
 #include <string>
 #include <vector>
@@ -6,10 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <gloamrest/enemies/ZombieBoss.h>
+#include <gloamrest/enemies/ZombieUsual.h>
+#include <gloamrest/engine/ui/Slider.h>
 #include "enemies/ArenaFixture.h"
-#include "enemies/ZombieBoss.h"
-#include "enemies/ZombieUsual.h"
-#include "platform/engine/ui/Slider.h"
 
 using AI::PlayerController;
 using enemiestest::Arena;
@@ -139,7 +139,7 @@ TEST_F(ZombieAttackTest, TheGrabBlocksParkedClonesAndItsEndLiftsTheBlockEvenUnde
 TEST_F(ZombieAttackTest, TheBlockBelongsToTheCloneNotToOneLife) {
   gloam::SceneObject* old = Attacker(20);
   engine->Step(kDt);  // created before the shield
-  engine->Pool().Recycle(old);
+  engine->pool().Recycle(old);
   EventManager::Block();
 
   gloam::SceneObject* again = Attacker(2);
@@ -205,7 +205,7 @@ TEST_F(ZombieAttackTest, OnceSilencedTheCloneStaysSilentInLaterLives) {
   gloam::SceneObject* z = Attacker(2);
   engine->Step(kDt);
   ASSERT_TRUE(Silent(z));
-  engine->Pool().Recycle(z);
+  engine->pool().Recycle(z);
   ASSERT_EQ(Attacker(30), z);
   Run(0.5f, kDt);
   EXPECT_TRUE(Silent(z));
@@ -218,7 +218,7 @@ TEST_F(ZombieAttackTest, WithoutHandsItWarnsOnceAndNeverAttacks) {
   Run(1, kDt);
   EXPECT_EQ(PlayerController::Hp, 1);
   EXPECT_FALSE(Triggered(z, "Attack"));
-  EXPECT_TRUE(engine->GetLog().Contains("AI::ZombieAttack on '" + z->Path() + "': no object \"Hands\""));
+  EXPECT_TRUE(engine->log().Contains("AI::ZombieAttack on '" + z->Path() + "': no object \"Hands\""));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "enemies/ZombieTelekinesisSpawn.h"
+#include <gloamrest/enemies/ZombieTelekinesisSpawn.h>
 
 #include <cmath>
 #include <set>
@@ -7,8 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <gloamrest/enemies/ZombieUsual.h>
 #include "enemies/SpawnerFixture.h"
-#include "enemies/ZombieUsual.h"
 
 using enemiestest::SpawnerTest;
 using other::EventManager;
@@ -135,7 +135,7 @@ TEST_F(TelekinesisSpawnTest, AGrabEmptiesTheArenaAndHoldsTheSpawnersUntilItsKill
   ASSERT_GE(spawns.size(), 4u);
   ASSERT_EQ(events.Count("Grab"), 0u);
   ASSERT_TRUE(RunUntil([&] { return events.Count("Grab") == 1; }, 1, kDt));
-  EXPECT_EQ(engine->Pool().CountSpawned(plain), 0u) << "every zombie went back to the pool";
+  EXPECT_EQ(engine->pool().CountSpawned(plain), 0u) << "every zombie went back to the pool";
   const std::size_t before = spawns.size();
   Run(3, kDt);
   EXPECT_EQ(spawns.size(), before) << "no spawn while the player is held";

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "enemies/ZombieTelekinesis.h"
-#include "match/EventManager.h"
-#include "match/LevelManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Slider.h"
+#include <gloamrest/enemies/ZombieTelekinesis.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace {
 
@@ -237,7 +237,7 @@ TEST_F(ZombieTelekinesisTest, AKillWhileHiddenDoesNothing) {
   Run(3);
   EXPECT_FALSE(Zombie().activeSelf());
   EXPECT_FLOAT_EQ(PlayerController::Hp, hp) << "no death runs, so no restore";
-  EXPECT_FALSE(engine->GetLog().Contains("not started")) << "no routine start is tried on the inactive object";
+  EXPECT_FALSE(engine->log().Contains("not started")) << "no routine start is tried on the inactive object";
 }
 
 TEST_F(ZombieTelekinesisTest, UnsubscribesWhenDestroyed) {

@@ -1,4 +1,4 @@
-#include "enemies/Zombie.h"
+#include <gloamrest/enemies/Zombie.h>
 
 #include <random>
 #include <string>
@@ -7,8 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <gloamrest/enemies/ZombieUsual.h>
 #include "enemies/ArenaFixture.h"
-#include "enemies/ZombieUsual.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -61,7 +61,7 @@ TEST_F(ZombieTest, FirstLifeIsSetUpByCreationAndEveryLaterLifeByTheReset) {
   Of(z).Down = true;
   engine->Step(kDt);
   ASSERT_TRUE(Triggered(z, "Hit"));
-  engine->Pool().Recycle(z);
+  engine->pool().Recycle(z);
 
   hands->transform().SetPosition({30, 1, 0});
   anim->ClearChanges();
@@ -130,7 +130,7 @@ TEST_F(ZombieTest, ARightOrderFliesToTheWallHitsAndIsCountedThreeSecondsAfterThe
   engine->Step(kDt);
   EXPECT_THAT(events.Times("Kill"), ElementsAre(orderedAt + 3));
   EXPECT_FALSE(z->activeSelf());
-  EXPECT_EQ(engine->Pool().CountParked(*usual), 1u);
+  EXPECT_EQ(engine->pool().CountParked(*usual), 1u);
 
   Run(5, kDt);
   EXPECT_EQ(events.Count("Kill"), 1u) << "one kill per life";
@@ -205,7 +205,7 @@ TEST_F(ZombieTest, AllDrawsItsSideOncePerLifeAndFliesThatWayToTheWall) {
   constexpr int kCount = 12;
   std::vector<gloam::SceneObject*> zombies;
   for (int i = 0; i < kCount; ++i) zombies.push_back(Walker({25, 0, 20.0f + 3 * i}, {.agentSpeed = 0}));
-  std::mt19937 expected = engine->Rng();
+  std::mt19937 expected = engine->rng();
   EventManager::DestroyZombie();  // the hands skill orders All
 
   std::vector<float> lastX(kCount, 25);
@@ -236,7 +236,7 @@ TEST_F(ZombieTest, AllDrawsItsSideOncePerLifeAndFliesThatWayToTheWall) {
   EXPECT_GT(lefts, 0);
   EXPECT_LT(lefts, kCount);
   expected.discard(kCount);
-  EXPECT_TRUE(engine->Rng() == expected) << "exactly one draw per zombie";
+  EXPECT_TRUE(engine->rng() == expected) << "exactly one draw per zombie";
 }
 
 TEST_F(ZombieTest, LeftAndRightTogetherCancelTheFlightButTheDeathStillCountsOnce) {
@@ -362,11 +362,11 @@ TEST_F(ZombieTest, RecycleEventParksActiveZombiesWithoutAKillAndLeavesParkedOnes
   gloam::SceneObject* a = Walker();
   gloam::SceneObject* b = Walker({30, 0, 20});
   gloam::SceneObject* c = Walker({20, 0, 20});
-  engine->Pool().Recycle(c);
+  engine->pool().Recycle(c);
   EventManager::RecycleZombie();
   EXPECT_FALSE(a->activeSelf());
   EXPECT_FALSE(b->activeSelf());
-  EXPECT_EQ(engine->Pool().CountParked(*usual), 3u);
+  EXPECT_EQ(engine->pool().CountParked(*usual), 3u);
   Run(4, kDt);
   EXPECT_EQ(events.Count("Kill"), 0u);
 }
@@ -377,11 +377,11 @@ TEST_F(ZombieTest, TelekinesisRecyclesActiveAndParkedZombiesAndThePoolHandsEachC
   gloam::SceneObject* c = Walker({20, 0, 20});
   Of(a).Right = true;  // one dying: its death routine ends with it
   engine->Step(kDt);
-  engine->Pool().Recycle(c);
+  engine->pool().Recycle(c);
   EventManager::StartZombieTelekinesis();
   EXPECT_FALSE(a->activeSelf());
   EXPECT_FALSE(b->activeSelf());
-  EXPECT_EQ(engine->Pool().CountParked(*usual), 3u) << "a parked clone is not parked twice";
+  EXPECT_EQ(engine->pool().CountParked(*usual), 3u) << "a parked clone is not parked twice";
   EventManager::isAllBlock = false;
 
   std::vector<gloam::SceneObject*> next{Spawn(*usual, kStart), Spawn(*usual, kStart), Spawn(*usual, kStart)};
@@ -469,7 +469,7 @@ TEST_P(ZombieMissing, WarnsOnceAtCreationAndStillDiesAndCounts) {
   const std::string from = "AI::ZombieUsual on '" + z->Path() + "'";
   auto warnings = [&] {
     int n = 0;
-    for (const auto& e : engine->GetLog().entries())
+    for (const auto& e : engine->log().entries())
       if (e.level == gloam::LogLevel::Warning && e.text.find(from) == 0 &&
           e.text.find(c.warning) != std::string::npos)
         ++n;

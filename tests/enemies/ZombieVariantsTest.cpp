@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <gloamrest/enemies/ZombieBoss.h>
+#include <gloamrest/enemies/ZombieJump.h>
+#include <gloamrest/enemies/ZombieUsual.h>
 #include "enemies/ArenaFixture.h"
-#include "enemies/ZombieBoss.h"
-#include "enemies/ZombieJump.h"
-#include "enemies/ZombieUsual.h"
 
 using AI::ZombieJump;
 using enemiestest::Arena;

@@ -1,4 +1,4 @@
-#include "match/EventManager.h"
+#include <gloamrest/match/EventManager.h>
 
 #include <optional>
 #include <string>
@@ -6,12 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/media/AudioSource.h>
+#include <gloamrest/engine/media/Renderer.h>
 #include "match/MatchFixture.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/Renderer.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -61,7 +61,7 @@ TEST_P(HubVolume, AppliesOnlyTheStoredVolumes) {
   if (c.main) gloam::Prefs::SetFloat(keys::MainVolume, *c.main);
   LoadMatch();
   EXPECT_FLOAT_EQ(engine->Find("Music")->GetComponent<gloam::AudioSource>()->volume, c.expectedMusic);
-  EXPECT_FLOAT_EQ(engine->MasterVolume(), c.expectedMaster);
+  EXPECT_FLOAT_EQ(engine->masterVolume(), c.expectedMaster);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HubVolume,
@@ -86,9 +86,9 @@ TEST_P(HubResolution, AppliesAWellFormedStoredResolutionFullScreen) {
   engine->SetResolution(800, 600, false);
   if (c.stored) gloam::Prefs::SetString(keys::ResolutionSelected, *c.stored);
   LoadMatch();
-  EXPECT_EQ(engine->ScreenWidth(), c.width);
-  EXPECT_EQ(engine->ScreenHeight(), c.height);
-  EXPECT_EQ(engine->FullScreen(), c.fullScreen);
+  EXPECT_EQ(engine->screenWidth(), c.width);
+  EXPECT_EQ(engine->screenHeight(), c.height);
+  EXPECT_EQ(engine->fullScreen(), c.fullScreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,7 +174,7 @@ TEST_F(MatchTest, AHubBuiltByCodeWithoutFieldsStillRunsTheFlow) {
   EXPECT_FLOAT_EQ(engine->timeScale(), 0.0f);
   bare->ButtonAgain();
   EXPECT_FLOAT_EQ(engine->timeScale(), 1.0f);
-  EXPECT_TRUE(engine->GetLog().entries().empty()) << "no step failed";
+  EXPECT_TRUE(engine->log().entries().empty()) << "no step failed";
 }
 
 // --- hub flags -------------------------------------------------------------
@@ -267,7 +267,7 @@ TEST_P(HubDeath, ShowsTheEndOfLifeButtonsAndFreezesOneSecondLater) {
   EXPECT_TRUE(Shown("Canvas/AgainButton"));
   EXPECT_TRUE(Shown("Canvas/ExitButton"));
   EXPECT_EQ(Shown("Canvas/SaveMeButton"), stock >= 1);
-  EXPECT_EQ(engine->PendingRoutines(), 0u);
+  EXPECT_EQ(engine->pendingRoutines(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stock, HubDeath, ::testing::Values(0, 1, 2));
@@ -377,7 +377,7 @@ TEST_F(MatchTest, AgainWhileHeldRestartsInTheSameSceneInItsOrder) {
   ASSERT_TRUE(engine->Press("Canvas/AgainButton"));
 
   EXPECT_THAT(recorder.log, ElementsAre("Again", "RecycleZombie"));
-  EXPECT_EQ(engine->ActiveScene().name(), "match");
+  EXPECT_EQ(engine->activeScene().name(), "match");
   EXPECT_FLOAT_EQ(engine->timeScale(), 1.0f);
   EXPECT_FLOAT_EQ(PlayerController::Hp, 1.0f);
   for (const char* path : {"Canvas/AgainButton", "Canvas/ExitButton", "Canvas/BackButton", "Canvas/SaveMeButton"})
@@ -397,7 +397,7 @@ TEST_F(MatchTest, AgainStopsAPendingFreeze) {
   EventManager::Hit();
   Run(0.5f);
   hub().ButtonAgain();
-  EXPECT_EQ(engine->PendingRoutines(), 0u);
+  EXPECT_EQ(engine->pendingRoutines(), 0u);
   Run(1.0f);
   EXPECT_FLOAT_EQ(engine->timeScale(), 1.0f);
   EXPECT_FALSE(Shown("Canvas/AgainButton"));
@@ -413,8 +413,8 @@ TEST_F(MatchTest, GoToMenuLoadsTheMenuAtFullSpeedAndUnsubscribesTheMatch) {
   ASSERT_FLOAT_EQ(engine->timeScale(), 0.0f);
   hub().GoToMenu();
   EXPECT_FLOAT_EQ(engine->timeScale(), 1.0f);
-  EXPECT_EQ(engine->ActiveScene().name(), "menu");
-  EXPECT_EQ(engine->ActiveScene().buildIndex(), 0);
+  EXPECT_EQ(engine->activeScene().name(), "menu");
+  EXPECT_EQ(engine->activeScene().buildIndex(), 0);
   EXPECT_EQ(matchtest::TotalSubscriptions(), 0u);
 }
 

@@ -1,4 +1,4 @@
-#include "match/Event.h"
+#include <gloamrest/match/Event.h>
 
 #include <string>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "match/EventManager.h"
+#include <gloamrest/match/EventManager.h>
 #include "match/MatchFixture.h"
 
 using ::testing::ElementsAre;

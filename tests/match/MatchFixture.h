@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "economy/SaveMe.h"
-#include "match/EventManager.h"
-#include "match/LevelManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Slider.h"
+#include <gloamrest/economy/SaveMe.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace matchtest {
 

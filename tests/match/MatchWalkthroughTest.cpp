@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "enemies/Zombie.h"
-#include "match/EventManager.h"
-#include "match/PlayerController.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Time.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/enemies/Zombie.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/PlayerController.h>
 
 namespace {
 
@@ -47,8 +47,8 @@ protected:
     engine.Step(dt);
   }
   gloam::SceneObject* Bring(gloam::Vector3 at) {
-    const gloam::Template* plain = engine.ActiveScene().FindTemplate("ZombieUsual");
-    gloam::SceneObject* z = engine.Pool().Spawn(*plain, at, gloam::Quaternion::Euler(0, 180, 0));
+    const gloam::Template* plain = engine.activeScene().FindTemplate("ZombieUsual");
+    gloam::SceneObject* z = engine.pool().Spawn(*plain, at, gloam::Quaternion::Euler(0, 180, 0));
     engine.Step(dt);  // its creation step
     return z;
   }
@@ -130,7 +130,7 @@ TEST_F(MatchWalkthrough, ADeathStepByStepThenASaveMeThenAnAgain) {
   EXPECT_FALSE(AI::PlayerController::isDead);
   EXPECT_FALSE(engine.Find("Canvas/SaveMeButton")->activeSelf());
   EXPECT_EQ(SecurePrefs::GetInt(keys::SaveMe), 0) << "the spent stock is saved";
-  EXPECT_EQ(engine.Pool().CountSpawned(*engine.ActiveScene().FindTemplate("ZombieUsual")), 0u);
+  EXPECT_EQ(engine.pool().CountSpawned(*engine.activeScene().FindTemplate("ZombieUsual")), 0u);
 
   // Die again, this time without stock: again restarts in the same scene.
   Bring({h.x, 0, h.z + 2.5f});
@@ -142,7 +142,7 @@ TEST_F(MatchWalkthrough, ADeathStepByStepThenASaveMeThenAnAgain) {
   EXPECT_FLOAT_EQ(AI::PlayerController::Hp, 1.0f);
   EXPECT_FALSE(engine.Find("Canvas/AgainButton")->activeSelf());
   EXPECT_TRUE(engine.Find("Canvas/PauseButton")->activeSelf());
-  EXPECT_EQ(engine.ActiveScene().name(), "game");
+  EXPECT_EQ(engine.activeScene().name(), "game");
 }
 
 }  // namespace

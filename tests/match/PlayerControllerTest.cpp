@@ -1,9 +1,9 @@
-#include "match/PlayerController.h"
+#include <gloamrest/match/PlayerController.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "match/EventManager.h"
+#include <gloamrest/match/EventManager.h>
 #include "match/MatchFixture.h"
 
 using ::testing::HasSubstr;

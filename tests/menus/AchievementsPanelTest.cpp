@@ -1,4 +1,4 @@
-#include "menus/AchievementsPanel.h"
+#include <gloamrest/menus/AchievementsPanel.h>
 
 #include <array>
 #include <string>
@@ -7,9 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "economy/StoredKeys.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "menus/MenuFixture.h"
-#include "platform/engine/Prefs.h"
 
 using ::testing::HasSubstr;
 

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "menus/AnimationUI.h"
+#include <gloamrest/engine/media/ClipPlayer.h>
+#include <gloamrest/menus/AnimationUI.h>
 #include "menus/SettingsPanelFixture.h"
-#include "platform/engine/ClipPlayer.h"
 
 using ::testing::HasSubstr;
 

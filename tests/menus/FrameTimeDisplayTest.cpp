@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "menus/fps.h"
-#include "menus/fps2.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/menus/fps.h>
+#include <gloamrest/menus/fps2.h>
 
 using ::testing::HasSubstr;
 
@@ -79,7 +79,7 @@ TEST_F(FrameTimeDisplay, WithoutALabelTheAverageSaysSoAndSwitchesOff) {
   engine.Step(0.25f);
   auto* counter = engine.Find("Label")->GetComponent<GUIScripts::fps>();
   EXPECT_FALSE(counter->enabled());
-  EXPECT_TRUE(engine.GetLog().Contains("needs a text label"));
+  EXPECT_TRUE(engine.log().Contains("needs a text label"));
   for (int i = 0; i < 10; ++i) engine.Step(0.25f);  // and it does not run without one
 }
 

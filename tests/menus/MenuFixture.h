@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/engine/ui/Text.h>
 #include "platform/services/RecordingBrowser.h"
 
 namespace menutest {
@@ -30,7 +30,7 @@ protected:
     engine->LoadScene("menu");
     Frame();
   }
-  void Frame() { engine->Step(engine->FrameInterval()); }
+  void Frame() { engine->Step(engine->frameInterval()); }
   // Taps a button as a player would, then lets a frame run.
   void Press(const std::string& path) {
     ASSERT_TRUE(engine->Press(path)) << "no live button at " << path;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "economy/StoredKeys.h"
-#include "menus/Music.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/media/AudioSource.h>
+#include <gloamrest/menus/Music.h>
 
 using ::testing::HasSubstr;
 

@@ -1,14 +1,14 @@
-#include "menus/SelectGame.h"
+#include <gloamrest/menus/SelectGame.h>
 
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "economy/StoredKeys.h"
-#include "match/LevelManager.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/match/LevelManager.h>
 #include "menus/MenuFixture.h"
-#include "platform/engine/Prefs.h"
 #include "platform/services/TempDir.h"
 
 namespace {
@@ -32,13 +32,13 @@ TEST_F(SelectGameTest, TheBossesButtonThenALevelButtonPlaysThatLevelWithBossesOn
   StartMenu();
   Press("Canvas/Select/Bosses");
   EXPECT_EQ(gloam::Prefs::GetInt(keys::Mode, -1), 1);
-  EXPECT_EQ(engine->ActiveScene().name(), "menu") << "a mode button only stores";
+  EXPECT_EQ(engine->activeScene().name(), "menu") << "a mode button only stores";
 
   ASSERT_TRUE(engine->Press("Canvas/Select/Winter"));
-  EXPECT_EQ(engine->ActiveScene().name(), "menu") << "the level loads in the background";
+  EXPECT_EQ(engine->activeScene().name(), "menu") << "the level loads in the background";
   EXPECT_TRUE(Selection().Loading());
   Frame();
-  EXPECT_EQ(engine->ActiveScene().name(), "wintergame") << "and takes over on the next frame";
+  EXPECT_EQ(engine->activeScene().name(), "wintergame") << "and takes over on the next frame";
   EXPECT_EQ(engine->Find("Canvas/Select"), nullptr) << "the menu went away with it";
   Frame();
   EXPECT_EQ(other::LevelManager::mode, 1);
@@ -51,7 +51,7 @@ TEST_F(SelectGameTest, TheBossesButtonThenALevelButtonPlaysThatLevelWithBossesOn
   engine->LoadScene("menu");
   Frame();
   Press("Canvas/Select/Forest");
-  EXPECT_EQ(engine->ActiveScene().name(), "game");
+  EXPECT_EQ(engine->activeScene().name(), "game");
   Frame();
   EXPECT_EQ(other::LevelManager::mode, 1);
 }
@@ -76,8 +76,8 @@ TEST_F(SelectGameTest, EachLevelButtonLoadsItsScene) {
   for (const auto& [button, scene] : levels) {
     StartMenu();
     Press("Canvas/Select/" + button);
-    EXPECT_EQ(engine->ActiveScene().name(), scene) << button;
-    EXPECT_EQ(engine->ActiveScene().buildIndex(), engine->SceneIndex(scene));
+    EXPECT_EQ(engine->activeScene().name(), scene) << button;
+    EXPECT_EQ(engine->activeScene().buildIndex(), engine->SceneIndex(scene));
   }
 }
 
@@ -86,8 +86,8 @@ TEST_F(SelectGameTest, ASecondLevelPressDuringTheLoadIsIgnored) {
   ASSERT_TRUE(engine->Press("Canvas/Select/Forest"));
   ASSERT_TRUE(engine->Press("Canvas/Select/Sea"));
   for (int i = 0; i < 5; ++i) Frame();
-  EXPECT_EQ(engine->ActiveScene().name(), "game") << "the first level stays";
-  EXPECT_FALSE(engine->IsLoading()) << "no second load waits to replace it";
+  EXPECT_EQ(engine->activeScene().name(), "game") << "the first level stays";
+  EXPECT_FALSE(engine->isLoading()) << "no second load waits to replace it";
 }
 
 TEST_F(SelectGameTest, ALevelThatDoesNotLoadLeavesTheMenuAndTheButtonsWorking) {
@@ -104,11 +104,11 @@ TEST_F(SelectGameTest, ALevelThatDoesNotLoadLeavesTheMenuAndTheButtonsWorking) {
   Selection().selectForest();
   EXPECT_FALSE(Selection().Loading());
   Frame();
-  EXPECT_EQ(engine->ActiveScene().name(), "menu");
-  EXPECT_TRUE(engine->GetLog().Contains("no scene at build index 1"));
-  engine->GetLog().Clear();
+  EXPECT_EQ(engine->activeScene().name(), "menu");
+  EXPECT_TRUE(engine->log().Contains("no scene at build index 1"));
+  engine->log().Clear();
   Selection().selectWinter();
-  EXPECT_TRUE(engine->GetLog().Contains("no scene at build index 2")) << "a failed load does not block the next press";
+  EXPECT_TRUE(engine->log().Contains("no scene at build index 2")) << "a failed load does not block the next press";
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "menus/SettingsPanel.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Dropdown.h"
-#include "platform/engine/ui/InputField.h"
-#include "platform/engine/ui/Slider.h"
-#include "platform/engine/ui/Text.h"
-#include "platform/engine/ui/Toggle.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Dropdown.h>
+#include <gloamrest/engine/ui/InputField.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/ui/Toggle.h>
+#include <gloamrest/menus/SettingsPanel.h>
 
 namespace menutest {
 

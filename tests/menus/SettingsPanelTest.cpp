@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "economy/StoredKeys.h"
-#include "match/LevelManager.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Application.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/media/AudioSource.h>
+#include <gloamrest/match/LevelManager.h>
 #include "menus/SettingsPanelFixture.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Prefs.h"
 
 namespace {
 
@@ -149,9 +149,9 @@ TEST_P(ResolutionChoice, SwitchesTheScreenAtOnceAndStoresTheChoiceWhenDue) {
 
   drop.SetValue(drop.IndexOf(c.entry));
   EXPECT_EQ(Caption(), c.entry);
-  EXPECT_EQ(engine->ScreenWidth(), c.width);
-  EXPECT_EQ(engine->ScreenHeight(), c.height);
-  EXPECT_EQ(engine->FullScreen(), c.width != 1024) << "a switch is always to full screen";
+  EXPECT_EQ(engine->screenWidth(), c.width);
+  EXPECT_EQ(engine->screenHeight(), c.height);
+  EXPECT_EQ(engine->fullScreen(), c.width != 1024) << "a switch is always to full screen";
   EXPECT_EQ(StoredText(keys::ResolutionSelected), c.selectedAtOnce);
 
   ASSERT_TRUE(engine->Press(menutest::kSaveButton));
@@ -178,8 +178,8 @@ TEST_F(MenuTest, DefaultWithAnUnreadableRecordStoresItButLeavesTheScreen) {
   GUIScripts::SettingsPanel& panel = OpenSettings();
   panel.dropResolutions->SetValue(panel.dropResolutions->IndexOf("Default"));
   EXPECT_EQ(StoredText(keys::ResolutionSelected), "big");
-  EXPECT_EQ(engine->ScreenWidth(), 1024);
-  EXPECT_FALSE(engine->FullScreen());
+  EXPECT_EQ(engine->screenWidth(), 1024);
+  EXPECT_FALSE(engine->fullScreen());
 }
 
 TEST_F(MenuTest, SaveStoresEveryWidget) {

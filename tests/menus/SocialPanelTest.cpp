@@ -1,13 +1,13 @@
-#include "menus/SocialPanel.h"
+#include <gloamrest/menus/SocialPanel.h>
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "economy/StoredKeys.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Application.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "menus/MenuFixture.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Prefs.h"
 
 namespace {
 
@@ -76,11 +76,11 @@ TEST_F(SocialPanelTest, TheBestScoreIsReadWhenThePanelIsCreated) {
 TEST(OpenURL, AnAddressTheBrowserRefusesIsNotedInTheLog) {
   gloam::Engine engine{gloam::EngineOptions{}};
   gloam::Application::OpenURL("https://example.test");
-  const auto* recorder = dynamic_cast<const gloam::RecordingBrowser*>(&engine.Browser());
+  const auto* recorder = dynamic_cast<const gloam::RecordingBrowser*>(&engine.browser());
   ASSERT_NE(recorder, nullptr) << "an engine without a profile only records links";
   ASSERT_EQ(recorder->opened().size(), 1u);
   EXPECT_EQ(recorder->opened()[0].address, "https://example.test");
-  EXPECT_FALSE(engine.GetLog().Contains("link not opened"));
+  EXPECT_FALSE(engine.log().Contains("link not opened"));
 
   struct Refusing : gloam::Browser {
     gloam::BrowserOutcome OpenURL(std::string_view) override { return {false, "no browser here"}; }
@@ -89,7 +89,7 @@ TEST(OpenURL, AnAddressTheBrowserRefusesIsNotedInTheLog) {
   options.browser = std::make_unique<Refusing>();
   gloam::Engine refusing{std::move(options)};
   gloam::Application::OpenURL("https://example.test");
-  EXPECT_TRUE(refusing.GetLog().Contains("link not opened: no browser here"));
+  EXPECT_TRUE(refusing.log().Contains("link not opened: no browser here"));
 }
 
 }  // namespace

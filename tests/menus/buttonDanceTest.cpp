@@ -1,13 +1,13 @@
-#include "menus/buttonDance.h"
+#include <gloamrest/menus/buttonDance.h>
 
 #include <gtest/gtest.h>
 
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/menus/AchievementsPanel.h>
 #include "combat/HubEar.h"
-#include "economy/StoredKeys.h"
-#include "match/EventManager.h"
-#include "menus/AchievementsPanel.h"
 #include "menus/MenuFixture.h"
-#include "platform/engine/Prefs.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "platform/NetworkTransport.h"
+#include <gloamrest/services/NetworkTransport.h>
 
 namespace gloam::testing {
 

@@ -1,4 +1,4 @@
-#include "roulettes/NetworkTimeFetch.h"
+#include <gloamrest/roulettes/NetworkTimeFetch.h>
 
 #include <array>
 #include <chrono>

@@ -9,15 +9,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/roulettes/RouletteTimeRoulette.h>
+#include <gloamrest/roulettes/StoredDateTime.h>
+#include <gloamrest/roulettes/TimeRoulette.h>
 #include "platform/MockNetworkTransport.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
 #include "platform/services/LocalPeers.h"
-#include "roulettes/RouletteTimeRoulette.h"
-#include "roulettes/StoredDateTime.h"
-#include "roulettes/TimeRoulette.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The slot roulette's button against an NTP peer on 127.0.0.1 and the sandbox ads.
-#include "roulettes/RouletteManager.h"
+#include <gloamrest/roulettes/RouletteManager.h>
 
 #include <atomic>
 #include <cstring>
@@ -7,16 +7,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ads/AdmobRewarded.h"
-#include "economy/StoredKeys.h"
+#include <gloamrest/ads/AdmobRewarded.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/roulettes/Roulette.h>
+#include <gloamrest/roulettes/TimeRoulette.h>
 #include "platform/MockNetworkTransport.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/ui/Text.h"
 #include "platform/services/LocalPeers.h"
 #include "platform/services/SandboxAds.h"
-#include "roulettes/Roulette.h"
-#include "roulettes/TimeRoulette.h"
 
 namespace {
 
@@ -114,8 +114,8 @@ TEST_F(RouletteManagerTest, TheRewardArmsTheNextPressWhichSpinsAndTheOneAfterChe
   Open();
   Press();  // the sandbox ad is watched to the end; its notice comes in that frame
   EXPECT_TRUE(manager->IsAdsFinished());
-  EXPECT_TRUE(engine->GetLog().Contains("rewarded"));
-  const auto& entries = engine->GetLog().entries();
+  EXPECT_TRUE(engine->log().Contains("rewarded"));
+  const auto& entries = engine->log().entries();
   EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const gloam::LogEntry& e) {
     return e.level == gloam::LogLevel::Error && e.text == "rewarded";
   }));
@@ -212,7 +212,7 @@ TEST_F(RouletteManagerTest, AnAdClosedBeforeTheRewardArmsNothing) {
   EXPECT_EQ(RewardedShows(), 1u);
   Frame();
   EXPECT_FALSE(manager->IsAdsFinished());
-  EXPECT_FALSE(engine->GetLog().Contains("rewarded"));
+  EXPECT_FALSE(engine->log().Contains("rewarded"));
   Press();
   EXPECT_FALSE(strip->IsPlaying());
 }
@@ -274,7 +274,7 @@ TEST_F(RouletteManagerTest, AFailedFetchEndsThePressWithNoAdAndNoCooldown) {
   Press();
   EXPECT_EQ(RewardedShows(), 0u);
   EXPECT_EQ(StoredEnd(), std::nullopt);
-  EXPECT_TRUE(engine->GetLog().Contains("no reply within 3000 ms"));
+  EXPECT_TRUE(engine->log().Contains("no reply within 3000 ms"));
   EXPECT_FALSE(manager->IsBlock());
   EXPECT_EQ(Label(), "") << "no end and no reference: nothing is left";
 }

@@ -1,5 +1,5 @@
 // The coin wheel: availability, the speed profile of a spin, the pointer's payout.
-#include "roulettes/RouletteRoulette.h"
+#include <gloamrest/roulettes/RouletteRoulette.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,14 +7,14 @@
 #include <cmath>
 #include <vector>
 
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Text.h"
-#include "roulettes/RouletteArrow.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Random.h>
+#include <gloamrest/engine/core/Time.h>
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/roulettes/RouletteArrow.h>
 #include "roulettes/WheelScene.h"
 
 namespace {
@@ -118,7 +118,7 @@ TEST_F(WheelTest, RollWhileTurningOrUnavailableDoesNothing) {
   wheel->TurnOnAvailable();
   wheel->Roll();  // turning: ignored, and no second routine
   EXPECT_TRUE(wheel->isAvaliable);
-  const std::size_t routines = engine.PendingRoutines();
+  const std::size_t routines = engine.pendingRoutines();
   EXPECT_EQ(routines, 1u);
   while (wheel->IsRoll()) engine.Step(kFrame);
   EXPECT_TRUE(wheel->isAvaliable) << "the stop does not touch availability";
@@ -188,7 +188,7 @@ TEST_F(UnavailableWheel, StartsTranslucentAndRefusesToRoll) {
   EXPECT_FLOAT_EQ(button->color.a, 0.4f);
   ASSERT_TRUE(engine.Press("Wheel/RollButton"));
   EXPECT_FALSE(wheel->IsRoll());
-  EXPECT_EQ(engine.PendingRoutines(), 0u);
+  EXPECT_EQ(engine.pendingRoutines(), 0u);
 }
 
 // --- the pointer's payout ----------------------------------------------------

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Collider2D.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Physics2D.h"
-#include "roulettes/EndPoint.h"
-#include "roulettes/Item.h"
-#include "roulettes/Roulette.h"
-#include "roulettes/StartPoint.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/world/Collider2D.h>
+#include <gloamrest/engine/world/Physics2D.h>
+#include <gloamrest/roulettes/EndPoint.h>
+#include <gloamrest/roulettes/Item.h>
+#include <gloamrest/roulettes/Roulette.h>
+#include <gloamrest/roulettes/StartPoint.h>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -283,8 +283,8 @@ TEST_F(RouletteTest, TheStripRunsGaplessFromStartToEndOnAFewPooledClonesAndTheIt
 
   std::size_t clones = 0;
   for (const std::string& name : kPrizes) {
-    const gloam::Template* t = engine.ActiveScene().FindTemplate(name);
-    clones += engine.Pool().CountSpawned(*t) + engine.Pool().CountParked(*t);
+    const gloam::Template* t = engine.activeScene().FindTemplate(name);
+    clones += engine.pool().CountSpawned(*t) + engine.pool().CountParked(*t);
   }
   EXPECT_GT(spawns, 15) << "a spin runs many items past the window";
   EXPECT_LT(clones, static_cast<std::size_t>(spawns)) << "on clones the pool hands out again";
@@ -294,7 +294,7 @@ TEST_F(RouletteTest, TheStripRunsGaplessFromStartToEndOnAFewPooledClonesAndTheIt
   auto* window = engine.Find("Panel/Window")->GetComponent<gloam::Collider2D>();
   std::vector<std::string> inWindow;
   for (SceneObject* item : StripItems())
-    if (engine.Physics2D().IsTouching(*window, *item->GetComponent<gloam::Collider2D>()))
+    if (engine.physics2D().IsTouching(*window, *item->GetComponent<gloam::Collider2D>()))
       inWindow.push_back(item->name());
   EXPECT_THAT(inWindow, ::testing::Contains(winner + "(Clone)"));
   EXPECT_NE(std::find(kPrizes.begin(), kPrizes.end(), winner), kPrizes.end());
@@ -303,7 +303,7 @@ TEST_F(RouletteTest, TheStripRunsGaplessFromStartToEndOnAFewPooledClonesAndTheIt
   SceneObject* shown = engine.Find("Panel/Window")->FindChild(winner + "(Clone)");
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->transform().localPosition(), (gloam::Vector3{0, 0, 0}));
-  EXPECT_TRUE(engine.GetLog().Contains("Winner item is: " + winner));
+  EXPECT_TRUE(engine.log().Contains("Winner item is: " + winner));
 }
 
 TEST_F(RouletteTest, RecycleAllItemsParksTheStripDestroysWhatWasParkedAndTheNextSpinStartsFromOneItem) {
@@ -317,7 +317,7 @@ TEST_F(RouletteTest, RecycleAllItemsParksTheStripDestroysWhatWasParkedAndTheNext
   std::vector<SceneObject*> parkedBefore;
   const SceneObject* start = engine.Find("Panel/Start");
   for (std::size_t i = 0; i < start->childCount(); ++i)
-    if (engine.Pool().IsParked(start->GetChild(i))) parkedBefore.push_back(start->GetChild(i));
+    if (engine.pool().IsParked(start->GetChild(i))) parkedBefore.push_back(start->GetChild(i));
   ASSERT_FALSE(parkedBefore.empty()) << "a spin sends items past the end point";
   const std::vector<SceneObject*> onTheStrip = StripItems();
   EXPECT_GT(Roulette::RecycleItemsEvent.size(), onTheStrip.size()) << "parked clones stay subscribed";
@@ -329,7 +329,7 @@ TEST_F(RouletteTest, RecycleAllItemsParksTheStripDestroysWhatWasParkedAndTheNext
   roulette.RecycleAllItems();
   engine.SetSpawnObserver(nullptr);
   EXPECT_TRUE(StripItems().empty());
-  for (SceneObject* item : onTheStrip) EXPECT_TRUE(engine.Pool().IsParked(item)) << item->name();
+  for (SceneObject* item : onTheStrip) EXPECT_TRUE(engine.pool().IsParked(item)) << item->name();
   for (SceneObject* item : parkedBefore) {
     if (std::find(respawned.begin(), respawned.end(), item) != respawned.end()) continue;
     EXPECT_TRUE(item->IsDestroyed()) << "told to recycle while parked";
@@ -337,7 +337,7 @@ TEST_F(RouletteTest, RecycleAllItemsParksTheStripDestroysWhatWasParkedAndTheNext
   EXPECT_EQ(engine.Find("Panel/Window")->childCount(), 1u);
   EXPECT_FALSE(engine.Find("Panel/Window")->GetChild(0)->activeSelf()) << "the prize copy goes back too";
   for (const std::string& name : kPrizes)
-    EXPECT_EQ(engine.Pool().CountSpawned(*engine.ActiveScene().FindTemplate(name)), 0u) << name;
+    EXPECT_EQ(engine.pool().CountSpawned(*engine.activeScene().FindTemplate(name)), 0u) << name;
 
   // The start point's exit for the item recycled on it added one more, which
   // the pool's pass over the strip's templates took back as well.
@@ -346,7 +346,7 @@ TEST_F(RouletteTest, RecycleAllItemsParksTheStripDestroysWhatWasParkedAndTheNext
   roulette.RecycleAllItems();  // again, with everything parked: all of it goes
   std::size_t parked = 0;
   for (const SceneObject* holder : {start, static_cast<const SceneObject*>(engine.Find("Panel/Window"))})
-    for (std::size_t i = 0; i < holder->childCount(); ++i) parked += engine.Pool().IsParked(holder->GetChild(i)) ? 1 : 0;
+    for (std::size_t i = 0; i < holder->childCount(); ++i) parked += engine.pool().IsParked(holder->GetChild(i)) ? 1 : 0;
   EXPECT_EQ(parked, 0u);
   EXPECT_EQ(Roulette::RecycleItemsEvent.size(), 0u) << "destroyed clones unsubscribe";
   roulette.Play();
@@ -409,16 +409,16 @@ TEST_F(RouletteTest, ShowWinnerItemLogsThePrizeAndPutsItsTemplateInTheWindowOrNo
   engine.Step(0.25f);
   engine.Step(0.25f);
   roulette.ShowWinnerItem();
-  EXPECT_TRUE(engine.GetLog().Contains("Winner item is: Image10"));
+  EXPECT_TRUE(engine.log().Contains("Winner item is: Image10"));
   SceneObject* window = engine.Find("Panel/Window");
   ASSERT_EQ(window->childCount(), 1u);
   EXPECT_EQ(window->GetChild(0)->name(), "Image10(Clone)");
-  EXPECT_EQ(window->GetChild(0)->sourceTemplate(), engine.ActiveScene().FindTemplate("Image10"));
+  EXPECT_EQ(window->GetChild(0)->sourceTemplate(), engine.activeScene().FindTemplate("Image10"));
 
   seen.SetName("Bogus(Clone)");
   engine.Step(0.25f);
   roulette.ShowWinnerItem();
-  EXPECT_TRUE(engine.GetLog().Contains("Winner item is: Bogus"));
+  EXPECT_TRUE(engine.log().Contains("Winner item is: Bogus"));
   EXPECT_EQ(window->childCount(), 1u) << "no template matches: nothing is spawned";
 }
 
@@ -467,7 +467,7 @@ TEST_P(RouletteOdds, DrawsFollowTheRarityRule) {
     roulette.GenerateNewItem();
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->parent(), engine.Find("Panel/Start"));
-    engine.Pool().Recycle(last);
+    engine.pool().Recycle(last);
   }
   for (const auto& [name, p] : Expected(GetParam())) {
     const double sd = std::sqrt(kDraws * p * (1 - p));
@@ -528,13 +528,13 @@ INSTANTIATE_TEST_SUITE_P(Roulette, ItemMove,
 
 TEST_F(RouletteTest, AnItemAnswersRecycleItemsEventByGoingBackToThePool) {
   Load();
-  const gloam::Template* t = engine.ActiveScene().FindTemplate("Image50");
-  SceneObject* item = engine.Pool().Spawn(*t, {0, 0, 0}, gloam::Quaternion::identity());  // in the window
+  const gloam::Template* t = engine.activeScene().FindTemplate("Image50");
+  SceneObject* item = engine.pool().Spawn(*t, {0, 0, 0}, gloam::Quaternion::identity());  // in the window
   engine.Step(0.25f);  // the clone's first step subscribes it
   EXPECT_EQ(Roulette::RecycleItemsEvent.size(), 1u);
   Roulette::RecycleItemsEvent.Raise();
   EXPECT_FALSE(item->activeSelf());
-  EXPECT_EQ(engine.Pool().CountParked(*t), 1u);
+  EXPECT_EQ(engine.pool().CountParked(*t), 1u);
   engine.LoadSceneFromText("empty.json", R"({"objects": []})");
   EXPECT_EQ(Roulette::RecycleItemsEvent.size(), 0u) << "destroyed clones unsubscribe";
   EXPECT_EQ(StartPoint::ItemExit.size(), 0u);
@@ -546,18 +546,18 @@ TEST_F(RouletteTest, AnItemRecycledWhileOnTheStartPointAlsoCountsAsLeavingIt) {
   engine.Step(0.25f);
   ASSERT_EQ(StripItems().size(), 1u);
   SceneObject* first = StripItems()[0];
-  engine.Pool().Recycle(first);
+  engine.pool().Recycle(first);
   ASSERT_EQ(StripItems().size(), 1u) << "its contact exit adds the next item";
   EXPECT_EQ(StripItems()[0]->transform().localPosition(), (gloam::Vector3{0, 0, 0}));
 }
 
 TEST_F(RouletteTest, TheEndPointRecyclesWhatReachesIt) {
   Load();
-  const gloam::Template* t = engine.ActiveScene().FindTemplate("Image50");
-  SceneObject* item = engine.Pool().Spawn(*t, {-380, 0, 0}, gloam::Quaternion::identity());
+  const gloam::Template* t = engine.activeScene().FindTemplate("Image50");
+  SceneObject* item = engine.pool().Spawn(*t, {-380, 0, 0}, gloam::Quaternion::identity());
   engine.Step(0.25f);
   EXPECT_FALSE(item->activeSelf());
-  EXPECT_EQ(engine.Pool().CountParked(*t), 1u);
+  EXPECT_EQ(engine.pool().CountParked(*t), 1u);
 }
 
 // --- scene data ----------------------------------------------------------------
@@ -604,7 +604,7 @@ TEST(RouletteLoadOk, OneDefaultSetOrARareSetWithAnotherLoad) {
   auto* roulette = engine.Find("Panel/Window")->GetComponent<Roulette>();
   ASSERT_EQ(roulette->items.size(), 2u);
   EXPECT_EQ(roulette->items[0].chance, Roulette::Chance::Rare);
-  EXPECT_EQ(roulette->items[0].template_, engine.ActiveScene().FindTemplate("Image100"));
+  EXPECT_EQ(roulette->items[0].template_, engine.activeScene().FindTemplate("Image100"));
   EXPECT_EQ(roulette->maxSpeed, 6);
   EXPECT_EQ(roulette->minTime, 3);
   EXPECT_EQ(roulette->pointOfStart, engine.Find("Panel/Start"));

@@ -1,6 +1,6 @@
 // `roulette::timeBeta`: the end kept on the network clock for the check and on
 // the device clock for the display.
-#include "roulettes/RouletteTimeBeta.h"
+#include <gloamrest/roulettes/RouletteTimeBeta.h>
 
 #include <optional>
 #include <string>
@@ -8,15 +8,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "economy/StoredKeys.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/roulettes/RouletteTime.h>
+#include <gloamrest/roulettes/RouletteTimeRoulette.h>
+#include <gloamrest/roulettes/TimeRoulette.h>
 #include "platform/MockNetworkTransport.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/ui/Text.h"
 #include "platform/services/LocalPeers.h"
-#include "roulettes/RouletteTime.h"
-#include "roulettes/RouletteTimeRoulette.h"
-#include "roulettes/TimeRoulette.h"
 #include "roulettes/TimePageTimerFixture.h"
 
 namespace {
@@ -81,7 +81,7 @@ TEST_F(RouletteTimeBetaTest, AStoredLocalEndThatDoesNotParseLeavesTheLabel) {
   gloam::Prefs::SetString(keys::TimeRouletteLocal, "soon");
   Load();
   EXPECT_EQ(Label(), "before");
-  EXPECT_TRUE(engine->GetLog().Contains("roulette::timeBeta.OnEnable"));
+  EXPECT_TRUE(engine->log().Contains("roulette::timeBeta.OnEnable"));
 }
 
 struct CheckCase {

@@ -1,6 +1,6 @@
 // `roulette::time`: a 4-hour cooldown on the HTTP time page's clock, shown as
 // "HH:mm", against a page served on 127.0.0.1.
-#include "roulettes/RouletteTime.h"
+#include <gloamrest/roulettes/RouletteTime.h>
 
 #include <optional>
 #include <string>
@@ -8,10 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
+#include <gloamrest/engine/ui/Text.h>
 #include "roulettes/TimePageTimerFixture.h"
 
 namespace {
@@ -73,7 +73,7 @@ TEST_F(RouletteTimeTest, AStoredEndThatDoesNotParseLeavesTheLabelAndIsLogged) {
   gloam::Prefs::SetString(keys::TimeRoulette, "half past two");
   Load();
   EXPECT_EQ(Label(), "before");
-  EXPECT_TRUE(engine->GetLog().Contains("roulette::time.OnEnable"));
+  EXPECT_TRUE(engine->log().Contains("roulette::time.OnEnable"));
   EXPECT_TRUE(page.requests().empty());
 }
 

@@ -1,19 +1,19 @@
 // The coin wheel gated by its NTP cooldown, against an NTP peer on 127.0.0.1.
-#include "roulettes/RouletteWheelCooldown.h"
+#include <gloamrest/roulettes/RouletteWheelCooldown.h>
 
 #include <atomic>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "economy/SecurePrefs.h"
-#include "economy/StoredKeys.h"
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/roulettes/DateTime.h>
+#include <gloamrest/roulettes/RouletteRoulette.h>
 #include "platform/MockNetworkTransport.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Text.h"
 #include "platform/services/LocalPeers.h"
-#include "roulettes/DateTime.h"
-#include "roulettes/RouletteRoulette.h"
 #include "roulettes/WheelScene.h"
 
 namespace {

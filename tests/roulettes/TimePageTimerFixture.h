@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Text.h>
 #include "platform/services/LocalPeers.h"
 #include "roulettes/ZoneGuard.h"
 

@@ -9,20 +9,20 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "combat/Particles.h"
-#include "match/EventManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/ParticleSystem.h"
+#include <gloamrest/combat/Particles.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Input.h>
+#include <gloamrest/engine/media/ParticleSystem.h>
+#include <gloamrest/engine/scenedata/Reflection.h>
+#include <gloamrest/engine/ui/Button.h>
+#include <gloamrest/engine/ui/Dropdown.h>
+#include <gloamrest/engine/ui/InputField.h>
+#include <gloamrest/engine/ui/Rect.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/engine/ui/Toggle.h>
+#include <gloamrest/match/EventManager.h>
+#include <gloamrest/roulettes/Roulette.h>
 #include "platform/engine/scenedata/EmbeddedScenes.h"
-#include "platform/engine/scenedata/Reflection.h"
-#include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/Dropdown.h"
-#include "platform/engine/ui/InputField.h"
-#include "platform/engine/ui/Rect.h"
-#include "platform/engine/ui/Slider.h"
-#include "platform/engine/ui/Toggle.h"
-#include "roulettes/Roulette.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ std::vector<Bound> BindingsLoaded(gloam::Engine& engine) {
   auto add = [&](const SceneObject& o, const char* list, const CallbackList& l) {
     for (const auto& b : l.bindings()) out.push_back({o.Path() + " " + list, &b});
   };
-  for (const auto& root : engine.ActiveScene().roots()) {
+  for (const auto& root : engine.activeScene().roots()) {
     ForEachObject(*root, [&](SceneObject& o) {
       if (auto* c = o.GetComponent<gloam::ui::Button>()) add(o, "onClick", c->onClick);
       if (auto* c = o.GetComponent<gloam::ui::Slider>()) add(o, "onValueChanged", c->onValueChanged);
@@ -164,8 +164,8 @@ TEST_P(BuiltInGameScene, TheGyroButtonsTurnTheCameraWithTheDeviceAndAlignIt) {
   gloam::Transform& camera = engine->Find("Main Camera")->transform();
   const Quaternion start = camera.rotation();
   auto device = [&](Quaternion attitude, gloam::Vector3 rate, int frames) {
-    engine->Input().SetGyroAttitude(attitude);
-    engine->Input().SetGyroRotationRate(rate);
+    engine->input().SetGyroAttitude(attitude);
+    engine->input().SetGyroRotationRate(rate);
     for (int i = 0; i < frames; ++i) engine->Step(kFrame);
   };
   device(Quaternion::AngleAxis(20, {0, 1, 0}), {0.2f, 0.4f, 0}, 10);
@@ -184,7 +184,7 @@ TEST_P(BuiltInGameScene, TheGyroButtonsTurnTheCameraWithTheDeviceAndAlignIt) {
 TEST_P(BuiltInGameScene, TheGyroButtonsSitOnScreenClearOfEveryOtherWidget) {
   auto engine = Load(GetParam());
   std::vector<const gloam::ui::Rect*> rects;
-  for (const auto& root : engine->ActiveScene().roots())
+  for (const auto& root : engine->activeScene().roots())
     ForEachObject(*root, [&](SceneObject& o) {
       if (auto* r = o.GetComponent<gloam::ui::Rect>()) rects.push_back(r);
     });

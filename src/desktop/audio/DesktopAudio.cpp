@@ -1,4 +1,4 @@
-#include "desktop/audio/DesktopAudio.h"
+#include "audio/DesktopAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "desktop/audio/Synth.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/SoundNotices.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/SoundNotices.h>
+#include "audio/Synth.h"
 
 namespace gloamrest::desktop {
 namespace {
@@ -171,7 +171,7 @@ bool DesktopAudio::Open() {
 
 void DesktopAudio::Update(gloam::Engine& engine) {
   if (!mixer_) return;
-  gloam::SoundNotices& notices = engine.Sounds();
+  gloam::SoundNotices& notices = engine.sounds();
   if (mixer_->engine != &engine || !notices.listening()) {
     // Another engine (or one that stopped listening): start from what plays now.
     mixer_->SilenceAll();

@@ -1,4 +1,4 @@
-#include "desktop/audio/Synth.h"
+#include "audio/Synth.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/Crypto.h"
+#include "platform/services/Crypto.h"
 
 #include <nettle/base64.h>
 #include <nettle/cbc.h>

@@ -9,8 +9,8 @@
 #include <optional>
 #include <random>
 
-#include "platform/Crypto.h"
-#include "platform/PreferenceStore.h"
+#include <gloamrest/services/PreferenceStore.h>
+#include "platform/services/Crypto.h"
 #include "platform/services/InputFile.h"
 
 namespace gloam {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PreferenceStore.h"
+#include <gloamrest/services/PreferenceStore.h>
 
 namespace gloam {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "platform/SecureStore.h"
+#include <gloamrest/services/SecureStore.h>
 
 namespace gloam {
 

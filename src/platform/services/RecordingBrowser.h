@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Browser.h"
+#include <gloamrest/services/Browser.h>
 
 namespace gloam {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/AdsSdk.h"
+#include <gloamrest/services/AdsSdk.h>
 
 namespace gloam {
 

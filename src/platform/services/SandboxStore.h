@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/InAppStore.h"
+#include <gloamrest/services/InAppStore.h>
 
 namespace gloam {
 

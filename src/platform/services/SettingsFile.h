@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Settings.h"
+#include <gloamrest/services/Settings.h>
 
 namespace gloam {
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/NetworkTransport.h"
+#include <gloamrest/services/NetworkTransport.h>
 
 namespace gloam {
 

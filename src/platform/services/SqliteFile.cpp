@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/PreferenceStore.h"
+#include <gloamrest/services/PreferenceStore.h>
 
 namespace gloam::sqlite {
 

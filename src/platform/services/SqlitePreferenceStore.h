@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/PreferenceStore.h"
+#include <gloamrest/services/PreferenceStore.h>
 
 namespace gloam {
 

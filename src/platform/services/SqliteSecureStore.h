@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/SecureStore.h"
+#include <gloamrest/services/SecureStore.h>
 
 namespace gloam {
 

@@ -1,4 +1,4 @@
-#include "desktop/audio/DesktopAudio.h"
+#include "audio/DesktopAudio.h"
 
 #include <chrono>
 #include <cmath>
@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "economy/StoredKeys.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 
 namespace {
 
@@ -183,7 +183,7 @@ TEST_P(DesktopAudioWithoutDevice, OpenSaysOnceThatTheWindowRunsSilentAndTheRestD
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("runs silent"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_FALSE(engine.Sounds().listening()) << "a silent window takes no notices";
+  EXPECT_FALSE(engine.sounds().listening()) << "a silent window takes no notices";
 }
 
 INSTANTIATE_TEST_SUITE_P(

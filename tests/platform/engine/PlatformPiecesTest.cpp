@@ -3,17 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/engine/Animator.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/ClipPlayer.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/GazePointer.h"
-#include "platform/engine/NavMeshAgent.h"
-#include "platform/engine/Physics.h"
-#include "platform/engine/Probe.h"
-#include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/Slider.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/media/AudioSource.h>
+#include <gloamrest/engine/media/ClipPlayer.h>
+#include <gloamrest/engine/ui/Button.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/engine/world/Camera.h>
+#include <gloamrest/engine/world/GazePointer.h>
+#include <gloamrest/engine/world/NavMeshAgent.h>
+#include <gloamrest/engine/world/Physics.h>
+#include "platform/engine/core/Probe.h"
 
 using ::testing::ElementsAre;
 
@@ -142,7 +142,7 @@ TEST_F(PlatformPieces, CameraRaysAndScreenPointsAreInverseAndPicksHitTheFirstSha
   auto& camObject = engine.CreateObject("Main Camera");
   camObject.SetTag("MainCamera");
   auto* camera = camObject.AddComponent<gloam::Camera>();
-  EXPECT_EQ(engine.MainCamera(), camera);
+  EXPECT_EQ(engine.mainCamera(), camera);
 
   auto& near = engine.CreateObject("Near");
   near.SetTag("Zombie");
@@ -261,11 +261,11 @@ TEST_F(PlatformPieces, ClipsAndAudioPlayForTheirLength) {
 
 TEST_F(PlatformPieces, ScreenAndFrameRate) {
   engine.SetResolution(1280, 720, false);
-  EXPECT_EQ(engine.ScreenWidth(), 1280);
-  EXPECT_FALSE(engine.FullScreen());
+  EXPECT_EQ(engine.screenWidth(), 1280);
+  EXPECT_FALSE(engine.fullScreen());
   engine.SetResolution(0, 720, true);  // nonsense is ignored
-  EXPECT_EQ(engine.ScreenWidth(), 1280);
-  EXPECT_EQ(engine.DisplayModes().back(), (gloam::Resolution{1920, 1080, 60}));
+  EXPECT_EQ(engine.screenWidth(), 1280);
+  EXPECT_EQ(engine.displayModes().back(), (gloam::Resolution{1920, 1080, 60}));
   engine.SetTargetFrameRate(30);
   engine.RunFor(1.0f);
   EXPECT_EQ(engine.frameCount(), 30u);

@@ -5,9 +5,9 @@
 
 #include <regex>
 
+#include <gloamrest/services/PreferenceStore.h>
 #include "ErrorMessage.h"
 #include "TempDir.h"
-#include "platform/PreferenceStore.h"
 
 namespace gloam {
 namespace {

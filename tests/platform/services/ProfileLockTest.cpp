@@ -8,10 +8,10 @@
 #include <optional>
 #include <thread>
 
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/device/Prefs.h>
 #include "ErrorMessage.h"
 #include "TempDir.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
 
 namespace gloam {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
 
 namespace gloam {
 namespace {
@@ -150,23 +150,23 @@ TEST(SandboxAds, TheEngineDeliversOncePerFrameAndContainsAThrowingHandler) {
   EngineOptions options;
   options.ads = std::move(sandbox);
   Engine engine{std::move(options)};
-  ASSERT_EQ(&engine.Ads(), &ads);
+  ASSERT_EQ(&engine.ads(), &ads);
 
-  auto ad = engine.Ads().MakeRewarded("unit-r");
+  auto ad = engine.ads().MakeRewarded("unit-r");
   ad->OnUserEarnedReward([](RewardedAd&, const Reward&) { throw std::runtime_error("handler broke"); });
   ad->LoadAd(AdRequest{});
   engine.Step(1.0f / 60);
   ASSERT_TRUE(ad->IsLoaded());
   ad->Show();
   engine.Step(1.0f / 60);
-  EXPECT_TRUE(engine.GetLog().Contains("handler broke"));
+  EXPECT_TRUE(engine.log().Contains("handler broke"));
   EXPECT_EQ(ads.rewardsSent(), 1);
   engine.Step(1.0f / 60);  // the frame goes on afterwards
 }
 
 TEST(SandboxAds, TheEngineMakesSandboxAdsByDefault) {
   Engine engine{EngineOptions{}};
-  auto ad = engine.Ads().MakeInterstitial("unit-i");
+  auto ad = engine.ads().MakeInterstitial("unit-i");
   ad->LoadAd(AdRequest{});
   engine.Step(1.0f / 60);
   EXPECT_TRUE(ad->IsLoaded());

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
 
 namespace gloam {
 namespace {
@@ -229,20 +229,20 @@ TEST(EngineStorePump, CallbacksArriveInTheNextFrameOnTheMainThreadAndExceptionsA
   EngineOptions options;
   options.store = std::move(owned);
   Engine engine{std::move(options)};
-  EXPECT_EQ(&engine.Store(), store);
+  EXPECT_EQ(&engine.store(), store);
 
   ::testing::StrictMock<MockListener> listener;
   store->Initialize(listener, Coins(store->DefaultModule()));
   EXPECT_CALL(listener, OnInitialized(_, _)).WillOnce([] { throw std::runtime_error("listener broke"); });
   engine.Step(0.02f);
-  EXPECT_TRUE(engine.GetLog().Contains("listener broke"));
+  EXPECT_TRUE(engine.log().Contains("listener broke"));
   EXPECT_EQ(store->pendingCallbacks(), 0u);
   engine.Step(0.02f);  // the frame goes on, nothing is delivered twice
 }
 
 TEST(EngineStorePump, TheDefaultStoreIsTheSandbox) {
   Engine engine;
-  EXPECT_NE(dynamic_cast<SandboxStore*>(&engine.Store()), nullptr);
+  EXPECT_NE(dynamic_cast<SandboxStore*>(&engine.store()), nullptr);
 }
 
 }  // namespace

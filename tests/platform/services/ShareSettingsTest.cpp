@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <gloamrest/services/Browser.h>
 #include "TempDir.h"
-#include "platform/Browser.h"
 #include "platform/services/SettingsFile.h"
 
 namespace gloam {

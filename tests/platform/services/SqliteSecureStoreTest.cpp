@@ -9,10 +9,10 @@
 #include <memory>
 #include <random>
 
+#include <gloamrest/engine/core/Engine.h>
 #include "ErrorMessage.h"
 #include "RawDb.h"
 #include "TempDir.h"
-#include "platform/engine/Engine.h"
 #include "platform/services/MemorySecureStore.h"
 
 namespace gloam {
@@ -200,7 +200,7 @@ TEST(EngineSecureStore, WithAProfileItIsSecureSqliteOpenedOnFirstUse) {
   options.profileDir = profile.path();
   Engine engine{std::move(options)};
   EXPECT_FALSE(fs::exists(profile / "secure.sqlite")) << "no file until the store is needed";
-  engine.Secure().Write("1", "kept");
+  engine.secure().Write("1", "kept");
   EXPECT_EQ(ModeOf(profile / "secure.sqlite"), 0600);
   EXPECT_EQ(RawDb(profile / "secure.sqlite").Text("SELECT value FROM entries WHERE key = '1'"), "kept");
 }
@@ -211,22 +211,22 @@ TEST(EngineSecureStore, AForeignFileInTheProfileFailsOnlyWhatUsesIt) {
   EngineOptions options;
   options.profileDir = profile.path();
   Engine engine{std::move(options)};
-  EXPECT_THAT(MessageOf<StoreError>([&] { engine.Secure(); }), HasSubstr("is not a secure store database"));
+  EXPECT_THAT(MessageOf<StoreError>([&] { engine.secure(); }), HasSubstr("is not a secure store database"));
   EXPECT_EQ(testing::ReadFile(profile / "secure.sqlite"), "not ours");
 }
 
 TEST(EngineSecureStore, WithoutAProfileItLivesInMemoryAndAnOverrideWins) {
   {
     Engine engine;
-    engine.Secure().Write("1", "x");
-    EXPECT_NE(dynamic_cast<MemorySecureStore*>(&engine.Secure()), nullptr);
+    engine.secure().Write("1", "x");
+    EXPECT_NE(dynamic_cast<MemorySecureStore*>(&engine.secure()), nullptr);
   }
   auto given = std::make_unique<MemorySecureStore>();
   given->Write("1", "given");
   EngineOptions options;
   options.secureStore = std::move(given);
   Engine engine{std::move(options)};
-  EXPECT_EQ(engine.Secure().Read("1"), "given");
+  EXPECT_EQ(engine.secure().Read("1"), "given");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "platform/engine/scenedata/Reflection.h"
+#include <gloamrest/engine/scenedata/Reflection.h>
 
 #include <algorithm>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/scenedata/FieldCodec.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/scenedata/FieldCodec.h>
 #include "platform/engine/scenedata/SceneJson.h"
 
 namespace gloam {
@@ -110,8 +110,8 @@ SceneObject* BindContext::ResolvePath(SceneObject* from, std::string_view path) 
     return at;
   }
   if (SceneObject* found = scene_.FindPath(path)) return found;
-  if (&scene_ != &engine_.ActiveScene())
-    if (SceneObject* found = engine_.ActiveScene().FindPath(path)) return found;
+  if (&scene_ != &engine_.activeScene())
+    if (SceneObject* found = engine_.activeScene().FindPath(path)) return found;
   return engine_.Find(path);
 }
 

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/scenedata/FieldCodec.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/scenedata/FieldCodec.h>
 #include "platform/engine/scenedata/SceneJson.h"
 
 namespace gloam::scenedata {
@@ -272,7 +272,7 @@ void BuildParts(Engine& engine, Scene& sceneRef, const std::vector<Part>& parts,
             BindContext clone(e, *owner, file + " (template)");
             clone.location.objectPath = parent ? parent->Path() : std::string();
             return NamingThePlace(clone, [&]() -> SceneObject& {
-              SceneObject& built = BuildObject(*data, parent, parent ? *parent->scene() : e.ActiveScene(), clone);
+              SceneObject& built = BuildObject(*data, parent, parent ? *parent->scene() : e.activeScene(), clone);
               clone.RunFixups();
               return built;
             });

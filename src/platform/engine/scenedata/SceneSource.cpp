@@ -1,6 +1,6 @@
 #include "platform/engine/scenedata/SceneSource.h"
 
-#include "platform/engine/Engine.h"
+#include <gloamrest/engine/core/Engine.h>
 #include "platform/engine/scenedata/EmbeddedScenes.h"
 #include "platform/services/InputFile.h"
 

@@ -1,9 +1,9 @@
-#include "platform/engine/ui/Dropdown.h"
+#include <gloamrest/engine/ui/Dropdown.h>
 
 #include <algorithm>
 
-#include "platform/engine/scenedata/Registration.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/ui/Text.h>
 
 namespace gloam::ui {
 

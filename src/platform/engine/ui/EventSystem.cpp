@@ -1,12 +1,12 @@
-#include "platform/engine/ui/EventSystem.h"
+#include <gloamrest/engine/ui/EventSystem.h>
 
 #include <algorithm>
 #include <functional>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/scenedata/Registration.h"
-#include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/Rect.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/ui/Button.h>
+#include <gloamrest/engine/ui/Rect.h>
 
 namespace gloam::ui {
 namespace {
@@ -45,7 +45,7 @@ void Rect::Reflect(TypeBuilder<Rect>& t) {
 
 SceneObject* EventSystem::WidgetAt(Vector2 point) const {
   SceneObject* found = nullptr;
-  for (const auto& root : engine_.ActiveScene().roots()) Topmost(*root, point, found);
+  for (const auto& root : engine_.activeScene().roots()) Topmost(*root, point, found);
   return found;
 }
 

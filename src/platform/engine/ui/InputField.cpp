@@ -1,6 +1,6 @@
-#include "platform/engine/ui/InputField.h"
+#include <gloamrest/engine/ui/InputField.h>
 
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace gloam::ui {
 

@@ -1,7 +1,7 @@
-#include "platform/engine/ui/Toggle.h"
+#include <gloamrest/engine/ui/Toggle.h>
 
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/scenedata/Registration.h"
+#include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/scenedata/Registration.h>
 
 namespace gloam::ui {
 

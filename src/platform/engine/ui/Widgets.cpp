@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/scenedata/Registration.h"
-#include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Slider.h"
-#include "platform/engine/ui/Text.h"
+#include <gloamrest/engine/scenedata/Registration.h>
+#include <gloamrest/engine/ui/Button.h>
+#include <gloamrest/engine/ui/Image.h>
+#include <gloamrest/engine/ui/Slider.h>
+#include <gloamrest/engine/ui/Text.h>
 
 namespace gloam::ui {
 

@@ -2,12 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/Probe.h"
-#include "platform/engine/ui/Dropdown.h"
-#include "platform/engine/ui/InputField.h"
-#include "platform/engine/ui/Text.h"
-#include "platform/engine/ui/Toggle.h"
+#include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/ui/Dropdown.h>
+#include <gloamrest/engine/ui/InputField.h>
+#include <gloamrest/engine/ui/Text.h>
+#include <gloamrest/engine/ui/Toggle.h>
+#include "platform/engine/core/Probe.h"
 
 using ::testing::HasSubstr;
 
@@ -93,9 +93,9 @@ TEST_F(FormWidgets, ACheckBoxFlipsOnAClickOrATapAndReportsEveryChange) {
   check.SetIsOn(true);
   EXPECT_EQ(target->count, 1) << "setting the same state is no change";
 
-  engine.Input().PressMouse(20, 20);
+  engine.input().PressMouse(20, 20);
   engine.Step(0.1f);
-  engine.Input().ReleaseMouse(25, 25);
+  engine.input().ReleaseMouse(25, 25);
   engine.Step(0.1f);
   EXPECT_FALSE(check.isOn()) << "a tap on the box flips it";
   EXPECT_EQ(target->count, 2);

@@ -1,0 +1,318 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <gloamrest/engine/core/CallbackList.h>
+#include <gloamrest/engine/core/Component.h>
+#include <gloamrest/engine/core/Math.h>
+#include <gloamrest/engine/core/SceneObject.h>
+#include <gloamrest/engine/core/Template.h>
+#include <gloamrest/engine/media/Assets.h>
+#include <gloamrest/engine/scenedata/Reflection.h>
+
+namespace gloam {
+
+class Engine;
+class Scene;
+
+// Where a value sits in scene data, for error messages.
+struct DataLocation {
+  std::string file;
+  std::string objectPath;
+  std::string component;
+  std::string field;
+
+  std::string Describe() const;
+};
+
+// What binding a value needs: the place it is read at, the object that owns
+// it, the scene its absolute paths and assets resolve in, and the fix-ups that
+// run once the whole tree exists (references may point forward).
+class BindContext {
+public:
+  BindContext(Engine& engine, Scene& scene, std::string file)
+      : engine_(engine), scene_(scene) {
+    location.file = std::move(file);
+  }
+
+  DataLocation location;
+  SceneObject* owner = nullptr;
+
+  Engine& engine() const { return engine_; }
+  Scene& scene() const { return scene_; }
+
+  // Throws SceneLoadError naming this place.
+  [[noreturn]] void Fail(const std::string& what) const;
+  [[noreturn]] static void Fail(const DataLocation& where, const std::string& what);
+
+  // Runs after the tree is built; `fixup` gets the place it was made at.
+  void Defer(std::function<void(const DataLocation&)> fixup);
+  void RunFixups();
+
+  // "." is the owner, "./A/B" and "../A" go from it; anything else is a path
+  // from the scene's roots (then the persistent objects). Null when none.
+  SceneObject* ResolvePath(SceneObject* from, std::string_view path) const;
+  const Template* ResolveTemplate(std::string_view name) const;
+
+private:
+  Engine& engine_;
+  Scene& scene_;
+  std::vector<std::pair<DataLocation, std::function<void(const DataLocation&)>>> fixups_;
+};
+
+std::string JsonKind(const nlohmann::json& j);
+Component* FindComponentOn(SceneObject& object, std::string_view typeName);
+const TypeInfo* FindRegisteredType(std::string_view typeName);
+void ReadStruct(const TypeInfo& info, void* self, const nlohmann::json& value, BindContext& ctx);
+void ReadCallbackList(CallbackList& out, const nlohmann::json& value, BindContext& ctx);
+
+template <class V, class = void>
+struct FieldCodec {
+  static_assert(sizeof(V) == 0, "no scene-data reader for this field type");
+};
+
+template <>
+struct FieldCodec<bool> {
+  static void Read(bool& out, const nlohmann::json& j, BindContext& ctx) {
+    if (!j.is_boolean()) ctx.Fail("expected true or false, got " + JsonKind(j));
+    out = j.get<bool>();
+  }
+};
+
+// A number the field's type cannot hold, with the range it can.
+[[noreturn]] void FailOutOfRange(const nlohmann::json& j, std::string_view range, BindContext& ctx);
+
+template <class I>
+struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+  static void Read(I& out, const nlohmann::json& j, BindContext& ctx) {
+    if (!j.is_number_integer() && !j.is_binary()) ctx.Fail("expected a whole number, got " + JsonKind(j));
+    const std::string range = std::to_string(std::numeric_limits<I>::min()) + " to " +
+                              std::to_string(std::numeric_limits<I>::max());
+    if (j.is_binary()) FailOutOfRange(j, range, ctx);
+    if (j.is_number_unsigned()) {
+      const auto v = j.get<std::uint64_t>();
+      if (v > static_cast<std::uint64_t>(std::numeric_limits<I>::max())) FailOutOfRange(j, range, ctx);
+      out = static_cast<I>(v);
+      return;
+    }
+    const auto v = j.get<std::int64_t>();
+    if (v < static_cast<std::int64_t>(std::numeric_limits<I>::min()) ||
+        (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<I>::max())))
+      FailOutOfRange(j, range, ctx);
+    out = static_cast<I>(v);
+  }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static void Read(E& out, const nlohmann::json& j, BindContext& ctx) {
+    std::underlying_type_t<E> raw{};
+    FieldCodec<std::underlying_type_t<E>>::Read(raw, j, ctx);
+    out = static_cast<E>(raw);
+  }
+};
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+  static void Read(F& out, const nlohmann::json& j, BindContext& ctx) {
+    if (!j.is_number() && !j.is_binary()) ctx.Fail("expected a number, got " + JsonKind(j));
+    constexpr const char* range = sizeof(F) == sizeof(float) ? "-3.4e38 to 3.4e38" : "-1.7e308 to 1.7e308";
+    if (j.is_binary()) FailOutOfRange(j, range, ctx);
+    const double v = j.get<double>();
+    if (!(v >= -static_cast<double>(std::numeric_limits<F>::max()) &&
+          v <= static_cast<double>(std::numeric_limits<F>::max())))
+      FailOutOfRange(j, range, ctx);
+    out = static_cast<F>(v);
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static void Read(std::string& out, const nlohmann::json& j, BindContext& ctx) {
+    if (!j.is_string()) ctx.Fail("expected a text, got " + JsonKind(j));
+    out = j.get<std::string>();
+  }
+};
+
+// The numbers of a fixed-size list, each read (and named, "position[1]") as a float.
+void ReadFloats(float* out, std::size_t count, const char* shape, const nlohmann::json& j, BindContext& ctx);
+
+template <>
+struct FieldCodec<Vector3> {
+  static void Read(Vector3& out, const nlohmann::json& j, BindContext& ctx) {
+    float v[3];
+    ReadFloats(v, 3, "[x, y, z]", j, ctx);
+    out = {v[0], v[1], v[2]};
+  }
+};
+
+template <>
+struct FieldCodec<Vector2> {
+  static void Read(Vector2& out, const nlohmann::json& j, BindContext& ctx) {
+    float v[2];
+    ReadFloats(v, 2, "[x, y]", j, ctx);
+    out = {v[0], v[1]};
+  }
+};
+
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldCodec<Quaternion> {
+  static void Read(Quaternion& out, const nlohmann::json& j, BindContext& ctx) {
+    Vector3 e;
+    FieldCodec<Vector3>::Read(e, j, ctx);
+    out = Quaternion::Euler(e);
+  }
+};
+
+// Reads an object path (or null) and hands the resolved object to `bind`
+// once the tree exists; a path that resolves to nothing is a load error.
+template <class Bind>
+void ReadObjectPath(const nlohmann::json& j, BindContext& ctx, Bind bind) {
+  if (j.is_null()) return;
+  if (!j.is_string()) ctx.Fail("expected an object path or null, got " + JsonKind(j));
+  SceneObject* from = ctx.owner;
+  std::string path = j.get<std::string>();
+  ctx.Defer([bind, from, path, &ctx](const DataLocation& where) {
+    SceneObject* target = ctx.ResolvePath(from, path);
+    if (!target) BindContext::Fail(where, "no object at path '" + path + "'; check the object path");
+    bind(*target);
+  });
+}
+
+// An object reference: a path, or null.
+template <>
+struct FieldCodec<SceneObject*> {
+  static void Read(SceneObject*& out, const nlohmann::json& j, BindContext& ctx) {
+    out = nullptr;
+    ReadObjectPath(j, ctx, [&out](SceneObject& target) { out = &target; });
+  }
+};
+
+// A transform reference: the transform of the object at a path, or null.
+template <>
+struct FieldCodec<Transform*> {
+  static void Read(Transform*& out, const nlohmann::json& j, BindContext& ctx) {
+    out = nullptr;
+    ReadObjectPath(j, ctx, [&out](SceneObject& target) { out = &target.transform(); });
+  }
+};
+
+// A component reference: "Path" (the first component of the field's type on
+// that object) or {"path": "Path", "component": "Type::Name"}, or null.
+template <class C>
+struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+  static void Read(C*& out, const nlohmann::json& j, BindContext& ctx) {
+    out = nullptr;
+    if (j.is_null()) return;
+    std::string path;
+    std::string typeName;
+    if (j.is_string()) {
+      path = j.get<std::string>();
+    } else if (j.is_object() && j.contains("path") && j["path"].is_string()) {
+      path = j["path"].get<std::string>();
+      if (j.contains("component")) {
+        if (!j["component"].is_string()) ctx.Fail("\"component\" must be a type name");
+        typeName = j["component"].get<std::string>();
+        if (!FindRegisteredType(typeName)) ctx.Fail("unknown component type '" + typeName + "'");
+      }
+      for (const auto& [k, v] : j.items())
+        if (k != "path" && k != "component") ctx.Fail("unknown key '" + k + "' in a component reference");
+    } else {
+      ctx.Fail("expected an object path, {\"path\": ..., \"component\": ...} or null, got " + JsonKind(j));
+    }
+    SceneObject* from = ctx.owner;
+    ctx.Defer([&out, from, path, typeName, &ctx](const DataLocation& where) {
+      SceneObject* target = ctx.ResolvePath(from, path);
+      if (!target) BindContext::Fail(where, "no object at path '" + path + "'; check the object path");
+      if (typeName.empty()) {
+        out = target->GetComponent<C>();
+        if (!out) BindContext::Fail(where, "object '" + path + "' has no component of the field's type");
+      } else {
+        Component* c = FindComponentOn(*target, typeName);
+        if (!c) BindContext::Fail(where, "object '" + path + "' has no component '" + typeName + "'");
+        out = dynamic_cast<C*>(c);
+        if (!out) BindContext::Fail(where, "component '" + typeName + "' does not fit this field");
+      }
+    });
+  }
+};
+
+// A template, by name.
+template <>
+struct FieldCodec<const Template*> {
+  static void Read(const Template*& out, const nlohmann::json& j, BindContext& ctx) {
+    out = nullptr;
+    if (j.is_null()) return;
+    if (!j.is_string()) ctx.Fail("expected a template name or null, got " + JsonKind(j));
+    std::string name = j.get<std::string>();
+    ctx.Defer([&out, name, &ctx](const DataLocation& where) {
+      out = ctx.ResolveTemplate(name);
+      if (!out) BindContext::Fail(where, "no template named '" + name + "'; add it under \"templates\"");
+    });
+  }
+};
+
+// A named asset of the scene.
+template <class A>
+struct FieldCodec<A*, std::enable_if_t<std::is_same_v<A, Texture> || std::is_same_v<A, Sprite> ||
+                                       std::is_same_v<A, AudioClip> || std::is_same_v<A, AnimationClip>>> {
+  static void Read(A*& out, const nlohmann::json& j, BindContext& ctx);
+};
+
+template <>
+struct FieldCodec<CallbackList> {
+  static void Read(CallbackList& out, const nlohmann::json& j, BindContext& ctx) { ReadCallbackList(out, j, ctx); }
+};
+
+template <class V>
+struct FieldCodec<std::vector<V>> {
+  static void Read(std::vector<V>& out, const nlohmann::json& j, BindContext& ctx) {
+    if (!j.is_array()) ctx.Fail("expected a list, got " + JsonKind(j));
+    out.clear();
+    out.resize(j.size());  // element addresses stay put for the fix-ups
+    const std::string field = ctx.location.field;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      ctx.location.field = field + "[" + std::to_string(i) + "]";
+      if constexpr (std::is_same_v<V, bool>) {
+        bool b = false;
+        FieldCodec<bool>::Read(b, j[i], ctx);
+        out[i] = b;
+      } else {
+        FieldCodec<V>::Read(out[i], j[i], ctx);
+      }
+    }
+    ctx.location.field = field;
+  }
+};
+
+template <class S>
+struct FieldCodec<S, std::enable_if_t<Reflected<S> && !std::is_base_of_v<Component, S>>> {
+  static void Read(S& out, const nlohmann::json& j, BindContext& ctx) { ReadStruct(StructInfo<S>(), &out, j, ctx); }
+};
+
+}  // namespace gloam
+
+#include <gloamrest/engine/core/Scene.h>
+
+template <class A>
+void gloam::FieldCodec<A*, std::enable_if_t<std::is_same_v<A, gloam::Texture> || std::is_same_v<A, gloam::Sprite> ||
+                                            std::is_same_v<A, gloam::AudioClip> ||
+                                            std::is_same_v<A, gloam::AnimationClip>>>::Read(A*& out,
+                                                                                            const nlohmann::json& j,
+                                                                                            BindContext& ctx) {
+  out = nullptr;
+  if (j.is_null()) return;
+  if (!j.is_string()) ctx.Fail("expected an asset name or null, got " + JsonKind(j));
+  const std::string name = j.get<std::string>();
+  out = TableOf<A>(ctx.scene().assets()).Find(name);
+  if (!out) ctx.Fail("no asset named '" + name + "' of this kind; declare it under \"assets\"");
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gloamrest/engine/core/Component.h>
+#include <gloamrest/roulettes/DateTime.h>
+
+/// The cooldown both NTP-gated timers keep (the base of ::TimeRoulette and roulette::TimeRoulette):
+/// the end is stored as date-time text, the reference time is the last NTP time, advanced frame by
+/// frame. The two timers differ only in where the end lives and how long a cooldown lasts; they
+/// carry the same three fetchers.
+class NtpCooldown : public gloam::Component {
+public:
+  /// Loads the stored end, fetches NTP time and answers whether the cooldown is over (the end
+  /// strictly earlier; an absent end, or a secure one that does not decrypt, reads as the minimum).
+  /// Throws gloam::NetworkError when the fetch fails and StoredDateTimeError when the stored end
+  /// does not read as a date-time; either ends the operation that asked.
+  bool IsCanContinue();
+  /// Advances the reference time by this frame's game time and gives the time left as
+  /// "{hours}:{minutes}:{seconds}" (no padding), or nothing once the cooldown is over.
+  std::optional<std::string> TimeLeft();
+  /// Stores the end of a new cooldown, measured from the reference time.
+  void Save();
+
+  /// NTP time, UTC; throws gloam::NetworkError when the exchange fails.
+  static DateTime GetNetworkTime();
+  /// The HTTP time page, local time; the minimum date-time on failure.
+  static DateTime GetNistTime();
+  /// The daytime service, local time; the minimum date-time on failure.
+  static DateTime GetNistTime1();
+  /// The NTP host names in order of preference (the [time] setting ntp_servers); only the first is
+  /// asked.
+  static const std::vector<std::string>& NtpServers();
+
+protected:
+  struct Storage {
+    std::string_view key;
+    bool secure;  // through SecurePrefs rather than the plain store
+    double hours;
+  };
+  explicit NtpCooldown(Storage storage) : storage_(storage) {}
+
+private:
+  Storage storage_;
+  DateTime savedTime;
+  DateTime serverTime;
+};
