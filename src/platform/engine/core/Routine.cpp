@@ -10,10 +10,10 @@ namespace {
 // Frames are grouped by size in steps of 16 bytes; larger ones go to the heap.
 constexpr std::size_t kStep = 16;
 constexpr std::size_t kClasses = 64;
-// Frames are cut from blocks in the order they are first asked for, and a
-// freed frame is reused after the ones freed before it: routines started
-// together and waiting alike then lie side by side in memory in the order
-// they resume, so resuming walks memory forwards instead of jumping about.
+// New frames are cut one after the other from large blocks, so that routines
+// started together lie together, each on as few cache lines as its size
+// needs; a freed frame is the next one of its size handed out, while it is
+// still in the cache.
 constexpr std::size_t kBlockBytes = 64 * 1024;
 constexpr std::size_t kBlockHeader = 64;  // the link to the next block; keeps frames on cache lines
 
@@ -21,17 +21,13 @@ struct FreeFrame {
   FreeFrame* next;
 };
 
-struct SizeClass {
-  FreeFrame* head;  // freed frames, the earliest freed first
-  FreeFrame* tail;
-  char* cut;        // the rest of the current block
-  char* end;
-};
-
 // Plain data, reached without a library call on every routine started and
-// ended; a second object frees the blocks when the thread ends.
+// ended, and small: it lives in the thread's static block; a second object
+// frees the blocks when the thread ends.
 struct FrameLists {
-  std::array<SizeClass, kClasses> classes;
+  std::array<FreeFrame*, kClasses> free;  // by size class, the latest freed first
+  char* cut;                              // the rest of the current block
+  char* end;
   void* blocks;  // every block of this thread, linked through their headers
 };
 [[gnu::tls_model("initial-exec")]] thread_local FrameLists lists{};
@@ -54,17 +50,17 @@ thread_local FramePool pool;
 
 std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
 
-void* Cut(SizeClass& c, std::size_t bytes) {
-  if (static_cast<std::size_t>(c.end - c.cut) < bytes) {
+void* Cut(std::size_t bytes) {
+  if (static_cast<std::size_t>(lists.end - lists.cut) < bytes) {
     static_cast<void>(&pool);  // a first block of this thread: its blocks get freed at its end
     char* block = static_cast<char*>(::operator new(kBlockBytes, std::align_val_t{kBlockHeader}));
     *reinterpret_cast<void**>(block) = lists.blocks;
     lists.blocks = block;
-    c.cut = block + kBlockHeader;
-    c.end = block + kBlockBytes;
+    lists.cut = block + kBlockHeader;
+    lists.end = block + kBlockBytes;
   }
-  void* frame = c.cut;
-  c.cut += bytes;
+  void* frame = lists.cut;
+  lists.cut += bytes;
   return frame;
 }
 
@@ -73,12 +69,11 @@ void* Cut(SizeClass& c, std::size_t bytes) {
 void* Routine::promise_type::operator new(std::size_t size) {
   const std::size_t index = ClassOf(size);
   if (index >= kClasses) return ::operator new(size);
-  SizeClass& c = lists.classes[index];
-  if (FreeFrame* frame = c.head) {
-    c.head = frame->next;
+  if (FreeFrame* frame = lists.free[index]) {
+    lists.free[index] = frame->next;
     return frame;
   }
-  return Cut(c, index * kStep);
+  return Cut(index * kStep);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -87,10 +82,9 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     ::operator delete(frame);
     return;
   }
-  SizeClass& c = lists.classes[index];
   auto* f = static_cast<FreeFrame*>(frame);
-  f->next = c.head;
-  c.head = f;
+  f->next = lists.free[index];
+  lists.free[index] = f;
 }
 
 }  // namespace gloam
