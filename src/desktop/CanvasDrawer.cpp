@@ -365,7 +365,7 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
     animations_.clear();
   }
   std::erase_if(animations_, [](const Animation& a) {
-    const auto* p = a.object->IsDestroyed() ? nullptr : a.object->GetComponent<gloam::ClipPlayer>();
+    const auto* p = a.object->isDestroyed() ? nullptr : a.object->GetComponent<gloam::ClipPlayer>();
     return !p || p->playing() != a.clip;
   });
 

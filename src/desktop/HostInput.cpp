@@ -86,7 +86,7 @@ void HostInput::Press(int x, int y) {
 void HostInput::Move(int x, int y) {
   const gloam::Vector2 p = ToScreen(x, y);
   if (dragging_) {
-    if (dragging_->gameObject().IsDestroyed() || !dragging_->isActiveAndEnabled())
+    if (dragging_->gameObject().isDestroyed() || !dragging_->isActiveAndEnabled())
       dragging_ = nullptr;
     else
       engine_.Contain("dragging a slider", [&] { DragSlider(p); });

@@ -27,10 +27,10 @@ public:
   // Starts loading in the background; a second load of the same object does nothing.
   virtual void LoadAd(const AdRequest& request) = 0;
   // True when a loaded ad can be shown now.
-  virtual bool IsLoaded() const = 0;
+  virtual bool isLoaded() const = 0;
   // Covers the screen with the ad; nothing when it is not loaded.
   virtual void Show() = 0;
-  virtual const std::string& AdUnitId() const = 0;
+  virtual const std::string& adUnitId() const = 0;
 };
 
 class InterstitialAd : public Ad {};

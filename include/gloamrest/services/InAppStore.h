@@ -92,7 +92,7 @@ struct PurchaseArgs {
 class StoreController {
 public:
   virtual ~StoreController() = default;
-  virtual std::vector<Product> Products() const = 0;
+  virtual std::vector<Product> products() const = 0;
   // The product of that id, or nothing; valid until the next call on the store.
   virtual const Product* FindProduct(std::string_view id) const = 0;
   // The listener later hears ProcessPurchase or OnPurchaseFailed.
@@ -111,7 +111,7 @@ public:
 class StoreExtensions {
 public:
   virtual ~StoreExtensions() = default;
-  virtual AppleStoreExtension* Apple() = 0;
+  virtual AppleStoreExtension* apple() = 0;
 };
 
 class StoreListener {
@@ -132,8 +132,8 @@ public:
 
   virtual ~InAppStore() = default;
 
-  virtual StoreModule DefaultModule() const = 0;
-  virtual StorePlatform Platform() const = 0;
+  virtual StoreModule defaultModule() const = 0;
+  virtual StorePlatform platform() const = 0;
 
   // Answers later with exactly one of OnInitialized or OnInitializeFailed, and
   // makes `listener` the one that hears everything from then on.
@@ -143,7 +143,7 @@ public:
   // none. A purchase that completes while there is none is kept and delivered
   // once there is one again, so that a paid product is never lost.
   virtual void SetListener(StoreListener* listener) = 0;
-  virtual StoreListener* Listener() const = 0;
+  virtual StoreListener* listener() const = 0;
 
   // Delivers what was queued before this call; what the callbacks queue waits
   // for the next one. The engine calls it once per frame.

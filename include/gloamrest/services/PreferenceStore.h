@@ -39,7 +39,7 @@ public:
   virtual void Save() = 0;
 
   // All entries, sorted by key (for tools such as `gloamrest prefs list`).
-  virtual std::vector<Entry> Entries() const = 0;
+  virtual std::vector<Entry> entries() const = 0;
 
   // The three steps of a Batch; use the Batch, which pairs them. Begin inside
   // an open batch joins it (its writes commit with the outermost one) and marks

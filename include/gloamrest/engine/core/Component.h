@@ -40,7 +40,7 @@ public:
   bool isActiveAndEnabled() const;
 
   // The registered type name ("AI::ZombieAttack"), or the C++ name if unregistered.
-  std::string TypeName() const;
+  std::string typeName() const;
 
   template <class T>
   T* GetComponent() const;

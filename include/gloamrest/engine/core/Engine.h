@@ -141,7 +141,7 @@ public:
   template <class T>
   T& Shared() {
     auto it = shared_.find(std::type_index(typeid(T)));
-    if (it != shared_.end() && !it->second->gameObject().IsDestroyed()) return *static_cast<T*>(it->second);
+    if (it != shared_.end() && !it->second->gameObject().isDestroyed()) return *static_cast<T*>(it->second);
     SceneObject& holder = CreateObject(std::string("[Shared] ") + typeid(T).name());
     DontDestroyOnLoad(&holder);
     T* instance = holder.AddComponent<T>();

@@ -54,7 +54,7 @@ public:
   void SetParent(SceneObject* parent, bool worldPositionStays = true);
 
   // "Canvas/AgainButton" for the object AgainButton under the root Canvas.
-  std::string Path() const;
+  std::string path() const;
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
@@ -66,14 +66,14 @@ public:
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !Gone(*c)) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !Gone(*c)) out.push_back(t);
     return out;
   }
   template <class T>
@@ -90,7 +90,7 @@ public:
 
   Engine& engine() const { return *engine_; }
   Scene* scene() const { return scene_; }
-  bool IsDestroyed() const { return destroyed_; }
+  bool isDestroyed() const { return destroyed_; }
   // The template this object was cloned from, or null.
   const Template* sourceTemplate() const { return sourceTemplate_; }
 
@@ -107,6 +107,9 @@ private:
 
   void PropagateActive(bool parentActive);
   void SetSceneRecursive(Scene* scene);
+  // A component destroyed on its own stays in the list until its scene goes;
+  // the lookups pass over it.
+  static bool Gone(const Component& c);
 
   Engine* engine_;
   Scene* scene_ = nullptr;

@@ -23,7 +23,7 @@ public:
   static void DeleteAll();
   static void Save();
 
-  static PreferenceStore& Store();
+  static PreferenceStore& store();
 
   /// The writes of one game operation on the current engine's store, committed
   /// together at the end of the scope (see PreferenceStore::Batch):

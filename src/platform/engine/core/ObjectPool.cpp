@@ -14,7 +14,7 @@ SceneObject* ObjectPool::Take(const Template& prefab, SceneObject* parent, const
   while (!entry.parked.empty() && !clone) {
     SceneObject* candidate = entry.parked.back();
     entry.parked.pop_back();
-    if (!candidate->IsDestroyed()) clone = candidate;
+    if (!candidate->isDestroyed()) clone = candidate;
   }
   const bool reused = clone != nullptr;
   if (!reused) {
@@ -49,7 +49,7 @@ SceneObject* ObjectPool::Spawn(const Template& prefab, SceneObject* parent) {
 }
 
 void ObjectPool::Recycle(SceneObject* object) {
-  if (!object || object->IsDestroyed()) return;
+  if (!object || object->isDestroyed()) return;
   if (!object->pooled_) {
     engine_.Destroy(object);
     return;
@@ -68,7 +68,7 @@ void ObjectPool::RecycleAll(const Template& prefab) {
 }
 
 bool ObjectPool::IsParked(const SceneObject* object) const {
-  return object && object->pooled_ && object->parked_ && !object->IsDestroyed();
+  return object && object->pooled_ && object->parked_ && !object->isDestroyed();
 }
 
 std::size_t ObjectPool::CountParked(const Template& prefab) const {
@@ -80,7 +80,7 @@ std::size_t ObjectPool::CountSpawned(const Template& prefab) const {
   auto it = entries_.find(&prefab);
   if (it == entries_.end()) return 0;
   return static_cast<std::size_t>(std::count_if(it->second.spawned.begin(), it->second.spawned.end(),
-                                                [](SceneObject* o) { return !o->parked_ && !o->IsDestroyed(); }));
+                                                [](SceneObject* o) { return !o->parked_ && !o->isDestroyed(); }));
 }
 
 void ObjectPool::Clear() { entries_.clear(); }

@@ -258,10 +258,10 @@ void ReadCallbackList(CallbackList& out, const nlohmann::json& j, BindContext& c
 
 void CallbackList::Invoke() const {
   for (const auto& b : bindings_) {
-    if (!b.owner || b.owner->IsDestroyed()) continue;
+    if (!b.owner || b.owner->isDestroyed()) continue;
     Engine& engine = b.owner->engine();
     const char* methodName = b.method ? b.method->name.c_str() : "SetActive";
-    engine.Contain("call " + b.componentType + "." + methodName + " from '" + b.owner->Path() + "'", [&] {
+    engine.Contain("call " + b.componentType + "." + methodName + " from '" + b.owner->path() + "'", [&] {
       SceneObject* target = nullptr;
       if (!b.targetPath.empty() && b.targetPath.front() == '.') {
         BindContext resolver(engine, *b.owner->scene(), {});
@@ -269,7 +269,7 @@ void CallbackList::Invoke() const {
       } else {
         target = engine.Find(b.targetPath);
       }
-      if (!target || target->IsDestroyed()) {
+      if (!target || target->isDestroyed()) {
         Log::Warning("call target '" + b.targetPath + "' is gone; " + methodName + " skipped");
         return;
       }

@@ -131,11 +131,11 @@ void Physics2D::Deliver(Kind kind, Collider2D& self, Collider2D& other) {
         case Kind::Exit: c.OnTriggerExit2D(other); break;
       }
     } catch (const std::exception& e) {
-      object.engine().log().Write(LogLevel::Error, fmt::format("exception in {}.{} on '{}': {}", c.TypeName(),
-                                                                  HookName(kind), object.Path(), e.what()));
+      object.engine().log().Write(LogLevel::Error, fmt::format("exception in {}.{} on '{}': {}", c.typeName(),
+                                                                  HookName(kind), object.path(), e.what()));
     } catch (...) {
       object.engine().log().Write(LogLevel::Error, fmt::format("unknown exception in {}.{} on '{}'",
-                                                                  c.TypeName(), HookName(kind), object.Path()));
+                                                                  c.typeName(), HookName(kind), object.path()));
     }
   }
 }

@@ -75,7 +75,7 @@ TEST_F(ObjectPoolTest, RecycleAllParksEveryCloneAndForeignObjectsAreDestroyed) {
 
   gloam::SceneObject& foreign = engine.CreateObject("NotPooled");
   pool.Recycle(&foreign);
-  EXPECT_TRUE(foreign.IsDestroyed());
+  EXPECT_TRUE(foreign.isDestroyed());
   pool.Recycle(nullptr);  // harmless
 }
 
@@ -108,7 +108,7 @@ TEST_F(ObjectPoolTest, ASceneLoadForgetsTheClones) {
   engine.LoadSceneFromText("empty.json", R"({"objects": []})");
   EXPECT_EQ(pool.CountParked(*zombie), 0u);
   gloam::SceneObject* b = pool.Spawn(*zombie, {}, {});
-  EXPECT_FALSE(b->IsDestroyed());
+  EXPECT_FALSE(b->isDestroyed());
   EXPECT_EQ(b->scene(), &engine.activeScene());
 }
 
