@@ -8,24 +8,35 @@
 
 namespace gloam {
 
-// Waits a routine can make. A wait in game time is held while the time scale is 0.
+/// `co_await gloam::WaitForSeconds{s}` waits `s` seconds of game time: it resumes in the
+/// first frame whose game time reaches the wait's end, never in the frame it began. A time
+/// scale of 0 holds a positive wait; 0 or less waits one frame; NaN never ends.
 struct WaitForSeconds {
   float seconds;
 };
+/// `co_await gloam::NextFrame{}` resumes in the next frame, whatever the time scale.
 struct NextFrame {};
 
-// A step sequence owned by a component, written as a C++20 coroutine:
-//
-//   gloam::Routine Blink() { while (true) { Toggle(); co_await gloam::WaitForSeconds{0.5f}; } }
-//   ...
-//   StartRoutine(Blink());
-//
-// The body runs up to its first wait inside StartRoutine; it then resumes after
-// every component's Update of the first frame whose game time reaches the wait
-// (never in the frame the wait began). Routines due in one frame resume in the
-// order their waits end, those ending together in the order the waits began.
+/// A step sequence owned by a component, written as a C++20 coroutine:
+///
+///   gloam::Routine Blink() { while (true) { Toggle(); co_await gloam::WaitForSeconds{0.5f}; } }
+///   ...
+///   StartRoutine(Blink());
+///
+/// The body runs up to its first wait inside StartRoutine; it then resumes after
+/// every component's Update of the first frame whose game time reaches the wait
+/// (never in the frame the wait began). Routines due in one frame resume in the
+/// order their waits end, those ending together in the order the waits began.
+///
+/// A routine ends when its body returns, when an exception escapes it (logged with the
+/// component's type and object path), or where it stands when its object is deactivated,
+/// its component destroyed or StopRoutine / StopAllRoutines is called. It never outlives
+/// its component, so the body may use `this`; parameters are kept by the coroutine, but
+/// references and pointers among them must outlive it. Only the two waits above can be
+/// awaited. Once warm, starting one allocates nothing.
 class Routine {
 public:
+  /// For the compiler and the engine's scheduler.
   struct promise_type {
     enum class Wait : std::uint8_t { None, Seconds, Frame };
 
@@ -60,6 +71,7 @@ public:
   };
   using Handle = std::coroutine_handle<promise_type>;
 
+  /// No routine: StartRoutine of it returns 0.
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}
   Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
@@ -72,9 +84,10 @@ public:
   }
   Routine(const Routine&) = delete;
   Routine& operator=(const Routine&) = delete;
+  /// A routine never handed to StartRoutine is freed without its body having run.
   ~Routine() { Reset(); }
 
-  // Hands the coroutine over to the scheduler.
+  /// Hands the coroutine over to the scheduler, which then owns it (for the engine).
   Handle Release() { return std::exchange(handle_, {}); }
 
 private:
@@ -85,7 +98,7 @@ private:
   Handle handle_;
 };
 
-// Names a started routine so that it can be stopped alone; 0 names none.
+/// Names a started routine so that it can be stopped alone; 0 names none.
 using RoutineId = std::uint64_t;
 
 }  // namespace gloam

@@ -73,7 +73,10 @@ bool ObjectPool::IsParked(const SceneObject* object) const {
 
 std::size_t ObjectPool::CountParked(const Template& prefab) const {
   auto it = entries_.find(&prefab);
-  return it == entries_.end() ? 0 : it->second.parked.size();
+  if (it == entries_.end()) return 0;
+  // A parked clone destroyed since stays listed until a spawn passes over it.
+  return static_cast<std::size_t>(std::count_if(it->second.parked.begin(), it->second.parked.end(),
+                                                [](SceneObject* o) { return !o->isDestroyed(); }));
 }
 
 std::size_t ObjectPool::CountSpawned(const Template& prefab) const {

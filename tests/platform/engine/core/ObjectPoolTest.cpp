@@ -79,6 +79,17 @@ TEST_F(ObjectPoolTest, RecycleAllParksEveryCloneAndForeignObjectsAreDestroyed) {
   pool.Recycle(nullptr);  // harmless
 }
 
+TEST_F(ObjectPoolTest, AParkedCloneDestroyedSinceIsNeitherCountedNorHandedOut) {
+  gloam::SceneObject* a = pool.Spawn(*zombie, {}, {});
+  gloam::SceneObject* b = pool.Spawn(*zombie, {}, {});
+  pool.RecycleAll(*zombie);
+  engine.Destroy(b);  // the last parked: the next spawn looks at it first
+  EXPECT_EQ(pool.CountParked(*zombie), 1u) << "only a waits";
+  EXPECT_FALSE(pool.IsParked(b));
+  EXPECT_EQ(pool.Spawn(*zombie, {}, {}), a);
+  EXPECT_EQ(pool.CountParked(*zombie), 0u);
+}
+
 TEST_F(ObjectPoolTest, IsParkedHoldsOnlyForItsOwnRecycledClones) {
   gloam::SceneObject* a = pool.Spawn(*zombie, {}, {});
   EXPECT_FALSE(pool.IsParked(a));
