@@ -2,8 +2,9 @@
 
 namespace gloam {
 
-// Set while a routine frame lives: it goes down however the routine ends,
-// including when deactivation ends it mid-wait.
+/// Set while a routine frame lives: it goes down however the routine ends,
+/// including when deactivation ends it mid-wait. Declare one first in the body:
+///   gloam::Routine Fade() { gloam::RunningFlag running{fading}; ... }
 struct RunningFlag {
   bool& flag;
   explicit RunningFlag(bool& f) : flag(f) { flag = true; }
