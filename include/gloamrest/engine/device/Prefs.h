@@ -8,21 +8,29 @@
 
 namespace gloam {
 
-// The current engine's preference store, reached the way game code expects a
-// per-install store: statically.
+/// The current engine's preference store, reached the way game code expects a
+/// per-install store: statically. Each call forwards to Engine::prefs() (see
+/// PreferenceStore): a missing key, or one held in another type, reads as the default; a
+/// store that fails throws StoreError, as does SetFloat of NaN. Every call throws
+/// std::logic_error when no engine is current on this thread.
 class Prefs {
 public:
   static bool HasKey(std::string_view key);
   static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
   static float GetFloat(std::string_view key, float defaultValue = 0.0f);
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  /// Stores the value under the key, replacing whatever type it held; durable on return
+  /// (outside a Batch).
   static void SetInt(std::string_view key, std::int32_t value);
   static void SetFloat(std::string_view key, float value);
   static void SetString(std::string_view key, std::string_view value);
+  /// Removes the key; a missing key: nothing.
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
+  /// Every write is already durable; kept for game code that saves.
   static void Save();
 
+  /// The current engine's store itself.
   static PreferenceStore& store();
 
   /// The writes of one game operation on the current engine's store, committed
