@@ -11,12 +11,17 @@ namespace gloam {
 // Build settings: values the game needs that are neither tuning (scene data)
 // nor player choices (preference store). Built-in defaults hold every value;
 // `settings.toml` in the profile dir overrides them.
+
+/// `[secure_prefs]`: what the secure preferences hash and encrypt with (salt, key and iv;
+/// key and iv as 16 hex digits in the file).
 struct SecurePrefsSettings {
   std::string salt = "Gl0@mR3s";                      // 8 characters
   std::array<std::uint8_t, 8> key{0x47, 0x4c, 0x4f, 0x41, 0x4d, 0x4b, 0x45, 0x59};
   std::array<std::uint8_t, 8> iv{0x12, 0x34, 0x56, 0x78, 0x90, 0xab, 0xcd, 0xef};
 };
 
+/// `[time]`: where the network time comes from; ports are TCP/UDP ports, the timeout in
+/// milliseconds.
 struct TimeSettings {
   std::vector<std::string> ntpServers{"time.google.com", "time.windows.com", "pool.ntp.org"};
   int ntpPort = 123;
@@ -27,7 +32,7 @@ struct TimeSettings {
   int httpTimeoutMs = 5000;
 };
 
-// Where the share and info links point; each holds a scheme and a host.
+/// `[share]`: where the share and info links point; each holds a scheme and a host.
 struct ShareSettings {
   std::string storePageBase = "https://play.google.com";
   std::string facebook = "https://www.facebook.com";
@@ -36,18 +41,19 @@ struct ShareSettings {
   std::string makerSite = "https://tallowmere.com";
 };
 
-// The ad network's units the two placements show.
+/// `[ads]`: the ad network's units the two placements show.
 struct AdsSettings {
   std::string interstitialUnitId = "sandbox-interstitial";
   std::string rewardedUnitId = "sandbox-rewarded";
 };
 
-// How a profile is shared: one engine at a time holds it, and another one
-// waits this long for it before refusing.
+/// `[profile]`: how a profile is shared: one engine at a time holds it, and another one
+/// waits this long (milliseconds) for it before refusing.
 struct ProfileSettings {
   int lockWaitMs = 10000;
 };
 
+/// Every setting of a run (Engine::settings(), Application::settings()).
 struct Settings {
   SecurePrefsSettings securePrefs;
   TimeSettings time;
@@ -56,8 +62,8 @@ struct Settings {
   ProfileSettings profile;
 };
 
-// A settings file that does not load. The message names the file and the
-// setting and says what is wrong.
+/// A settings file that does not load. The message names the file and the
+/// setting and says what is wrong.
 class SettingsError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
