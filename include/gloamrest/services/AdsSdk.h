@@ -19,7 +19,7 @@ struct AdRequest {};
 
 /// What a rewarded ad grants; the game does not read it.
 struct Reward {
-  std::string type;
+  std::string type;  ///< what is granted ("spin")
   double amount = 0;
 };
 

@@ -7,8 +7,8 @@ namespace gloam {
 
 /// What became of an address handed to the browser.
 struct BrowserOutcome {
-  bool handedOver = false;  // the opener took it (it may still fail to show it)
-  std::string problem;      // why not, when it was not handed over
+  bool handedOver = false;  ///< the opener took it (it may still fail to show it)
+  std::string problem;      ///< why not, when it was not handed over
 };
 
 /// The system's browser, or whatever app the system picks for an address.

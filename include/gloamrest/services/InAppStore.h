@@ -50,7 +50,7 @@ std::string_view ToString(PurchaseFailureReason reason);
 
 /// The store of the platform the game runs on.
 struct StoreModule {
-  std::string storeName;  // e.g. "GooglePlay", "AppleAppStore"
+  std::string storeName;  ///< e.g. "GooglePlay", "AppleAppStore"
   StorePlatform platform = StorePlatform::Linux;
 };
 
@@ -58,7 +58,7 @@ struct StoreModule {
 struct ProductDefinition {
   std::string id;
   ProductType type = ProductType::Consumable;
-  std::map<std::string, std::string, std::less<>> storeIds;  // store name -> id in that store
+  std::map<std::string, std::string, std::less<>> storeIds;  ///< store name -> id in that store
 
   /// The id in `storeName`, or the product id when that store has none.
   const std::string& StoreSpecificId(std::string_view storeName) const;
@@ -89,13 +89,13 @@ struct Product {
   std::string id;
   std::string storeSpecificId;
   ProductType type = ProductType::Consumable;
-  bool availableToPurchase = true;
+  bool availableToPurchase = true;  ///< false: a purchase fails with ProductUnavailable
 };
 
 /// A delivered purchase: the product and the store's id of the transaction.
 struct PurchaseArgs {
   Product purchasedProduct;
-  std::string transactionId;
+  std::string transactionId;  ///< the store's id, the same when a purchase is delivered again
 };
 
 /// Products and purchases, once the store has initialised.
@@ -137,10 +137,12 @@ public:
   /// keep weak ones.
   virtual void OnInitialized(std::shared_ptr<StoreController> controller,
                              std::shared_ptr<StoreExtensions> extensions) = 0;
+  /// The store could not start; the game may ask again with Initialize.
   virtual void OnInitializeFailed(InitializationFailureReason reason) = 0;
   /// A paid (or restored) purchase to grant. Complete finishes it; Pending, or an exception
   /// escaping, leaves it unfinished, delivered again at the next initialisation.
   virtual ProcessingResult ProcessPurchase(const PurchaseArgs& args) = 0;
+  /// The purchase did not go through; nothing was paid.
   virtual void OnPurchaseFailed(const Product& product, PurchaseFailureReason reason) = 0;
 };
 

@@ -22,15 +22,15 @@ struct HttpRequest {
   std::string host;
   int port = 80;
   std::string pathAndQuery = "/";
-  std::vector<std::string> headers;  // "Name: value", sent as given
-  bool noCache = false;               // neither served from nor kept in a cache
-  std::chrono::milliseconds timeout{5000};  // the whole exchange
-  std::size_t maxBodyBytes = 1 << 20;
+  std::vector<std::string> headers;  ///< "Name: value", sent as given
+  bool noCache = false;               ///< neither served from nor kept in a cache
+  std::chrono::milliseconds timeout{5000};  ///< the whole exchange
+  std::size_t maxBodyBytes = 1 << 20;  ///< a longer body is a NetworkError
 };
 
 /// The status and body of an answer, whatever the status.
 struct HttpResponse {
-  long status = 0;
+  long status = 0;  ///< the HTTP status (200, 404, ...)
   std::string body;
 };
 

@@ -20,6 +20,7 @@ namespace gloam {
 /// and for SetFloat of NaN; never crash on a damaged or edited file.
 class PreferenceStore {
 public:
+  /// The three kinds of value a key can hold.
   enum class Type { Int, Float, Text };
   class Batch;
   /// One stored key with its type and value.

@@ -15,7 +15,7 @@ namespace gloam {
 /// `[secure_prefs]`: what the secure preferences hash and encrypt with (salt, key and iv;
 /// key and iv as 16 hex digits in the file).
 struct SecurePrefsSettings {
-  std::string salt = "Gl0@mR3s";                      // 8 characters
+  std::string salt = "Gl0@mR3s";                      ///< 8 characters
   std::array<std::uint8_t, 8> key{0x47, 0x4c, 0x4f, 0x41, 0x4d, 0x4b, 0x45, 0x59};
   std::array<std::uint8_t, 8> iv{0x12, 0x34, 0x56, 0x78, 0x90, 0xab, 0xcd, 0xef};
 };
@@ -29,7 +29,7 @@ struct TimeSettings {
   int httpPort = 80;
   std::string daytimeHost = "time.nist.gov";
   int daytimePort = 13;
-  int httpTimeoutMs = 5000;
+  int httpTimeoutMs = 5000;  ///< the whole HTTP exchange
 };
 
 /// `[share]`: where the share and info links point; each holds a scheme and a host.
@@ -50,7 +50,7 @@ struct AdsSettings {
 /// `[profile]`: how a profile is shared: one engine at a time holds it, and another one
 /// waits this long (milliseconds) for it before refusing.
 struct ProfileSettings {
-  int lockWaitMs = 10000;
+  int lockWaitMs = 10000;  ///< `lock_wait_ms`
 };
 
 /// Every setting of a run (Engine::settings(), Application::settings()).

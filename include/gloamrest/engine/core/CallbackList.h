@@ -20,10 +20,10 @@ class CallbackList {
 public:
   /// One call set in scene data: a method of a component on a target object.
   struct Binding {
-    SceneObject* owner = nullptr;  // the object whose field holds the list; relative paths start here
-    std::string targetPath;        // from the owner when it starts with "." ("../Panel"), else as Engine::Find
-    std::string componentType;     // registered type name, or kObjectTarget
-    const MethodInfo* method = nullptr;  // null for the object's own SetActive
+    SceneObject* owner = nullptr;  ///< the object whose field holds the list; relative paths start here
+    std::string targetPath;        ///< from the owner when it starts with "." ("../Panel"), else as Engine::Find
+    std::string componentType;     ///< registered type name, or kObjectTarget
+    const MethodInfo* method = nullptr;  ///< null for the object's own SetActive
     CallArgument argument;
   };
 

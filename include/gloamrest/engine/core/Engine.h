@@ -254,6 +254,7 @@ public:
   /// 0..1, the volume every sound plays at on top of its own; stored as given, read as
   /// clamped to 0..1 by the sound notices.
   float masterVolume() const { return masterVolume_; }
+  /// Sets the master volume (0..1); the sound notices tell a listening host.
   void SetMasterVolume(float volume) { masterVolume_ = volume; }
   /// The sounds the game starts and stops, as notices a host drains after each
   /// Step (see SoundNotices); silent until the host calls sounds().Listen(true).

@@ -16,7 +16,7 @@ enum class LogLevel : std::uint8_t { Info, Warning, Error };
 /// One line of the log.
 struct LogEntry {
   LogLevel level;
-  std::string text;
+  std::string text;  ///< one sentence, naming the object path or file where there is one
 };
 
 /// The engine log: the last entries in memory (for tests and front-ends) and an
@@ -49,6 +49,7 @@ private:
 /// (no throw), so code that may run after the engine is gone can still log.
 class Log {
 public:
+  /// Writes an entry of that level.
   static void Info(std::string text);
   static void Warning(std::string text);
   static void Error(std::string text);

@@ -6,7 +6,7 @@ namespace gloam {
 
 /// A 2D point or offset: screen pixels for input and widgets, world units for 2D shapes.
 struct Vector2 {
-  float x = 0, y = 0;
+  float x = 0, y = 0;  ///< zero by default
 
   friend constexpr Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
   friend constexpr Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
@@ -16,7 +16,7 @@ struct Vector2 {
 
 /// A 3D point or direction in world units (y up, z forward), or Euler angles in degrees.
 struct Vector3 {
-  float x = 0, y = 0, z = 0;
+  float x = 0, y = 0, z = 0;  ///< zero by default
 
   /// (0,0,0), (1,1,1) and the unit axes +x, +y, +z.
   static constexpr Vector3 zero() { return {0, 0, 0}; }
@@ -32,8 +32,9 @@ struct Vector3 {
     const float m = magnitude();
     return m > 1e-6f ? Vector3{x / m, y / m, z / m} : Vector3{};
   }
+  /// The distance between two points.
   static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
-  /// Dot and cross products.
+  /// Dot and cross products (Cross follows the left-handed axes: right x up = forward).
   static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -61,7 +62,7 @@ struct Vector3 {
 /// (the convention of the common engines, so scene data reads as designers expect).
 /// The default one is the identity (no turn).
 struct Quaternion {
-  float x = 0, y = 0, z = 0, w = 1;
+  float x = 0, y = 0, z = 0, w = 1;  ///< the vector part and the scalar part
 
   static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
 
@@ -78,6 +79,7 @@ struct Quaternion {
     return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) *
            AngleAxis(zDeg, Vector3::forward());
   }
+  /// As Euler(x, y, z), from a vector of degrees.
   static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
 
   /// The Euler angles in degrees, each in [0, 360); at x = ±90 the z turn is folded into y.
@@ -117,6 +119,7 @@ struct Quaternion {
   }
   friend constexpr bool operator==(Quaternion, Quaternion) = default;
 
+  /// Degrees to radians and back.
   static constexpr float kDegToRad = 3.14159265358979f / 180.0f;
   static constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
 };

@@ -12,7 +12,7 @@ namespace gloam {
 /// first frame whose game time reaches the wait's end, never in the frame it began. A time
 /// scale of 0 holds a positive wait; 0 or less waits one frame; NaN never ends.
 struct WaitForSeconds {
-  float seconds;
+  float seconds;  ///< seconds of game time
 };
 /// `co_await gloam::NextFrame{}` resumes in the next frame, whatever the time scale.
 struct NextFrame {};
@@ -73,7 +73,9 @@ public:
 
   /// No routine: StartRoutine of it returns 0.
   Routine() = default;
+  /// Owns a coroutine (get_return_object makes one this way).
   explicit Routine(Handle h) : handle_(h) {}
+  /// Moves ownership; the source is left empty.
   Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
   Routine& operator=(Routine&& o) noexcept {
     if (this != &o) {

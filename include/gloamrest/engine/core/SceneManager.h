@@ -18,6 +18,7 @@ public:
   float progress() const { return done_ ? 1.0f : 0.9f; }
   /// True when the load failed; error() says why (the same text is in the engine log).
   bool failed() const { return !error_.empty(); }
+  /// Why the load failed; empty while it has not.
   const std::string& error() const { return error_; }
 
 private:

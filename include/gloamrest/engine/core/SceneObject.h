@@ -44,9 +44,11 @@ public:
 
   /// Its name, as Find and paths read it.
   const std::string& name() const { return name_; }
+  /// Renames it; paths and Find follow at once.
   void SetName(std::string name) { name_ = std::move(name); }
   /// Its tag, "Untagged" unless set ("MainCamera", "Player", ...).
   const std::string& tag() const { return tag_; }
+  /// Retags it (Engine::mainCamera() looks again only when a camera is enabled or disabled).
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   /// True when its tag is exactly `tag`.
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }

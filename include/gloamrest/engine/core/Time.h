@@ -12,6 +12,7 @@ public:
   /// Game seconds since the engine was made (as float: fine for a match; use
   /// timeAsDouble for hours).
   static float time();
+  /// Game seconds since the engine was made, at full precision.
   static double timeAsDouble();
   /// Game seconds of this frame: 0 while the time scale is 0.
   static float deltaTime();

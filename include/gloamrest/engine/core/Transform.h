@@ -44,6 +44,7 @@ public:
   }
   /// The local rotation as Euler angles in degrees, each in [0, 360).
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  /// Sets the local rotation from Euler angles in degrees.
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
   /// Position in the world.
@@ -58,9 +59,11 @@ public:
     if (stale_) Refresh();
     return worldRotation_;
   }
+  /// Turns the object to a world rotation (its local rotation follows from its parent's).
   void SetRotation(Quaternion world);
   /// The world rotation as Euler angles in degrees (z, then x, then y).
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  /// Sets the world rotation from Euler angles in degrees.
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
   /// The scale in the world: the local scales multiplied down from the root.
   Vector3 lossyScale() const {

@@ -14,7 +14,7 @@ enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled
 /// One finger on the screen.
 struct Touch {
   int fingerId = 0;
-  Vector2 position{};  // pixels, (0, 0) at the bottom left
+  Vector2 position{};  ///< pixels, (0, 0) at the bottom left
   TouchPhase phase = TouchPhase::Began;
 };
 
@@ -93,14 +93,17 @@ private:
 /// Every call throws std::logic_error when no engine is current on this thread.
 class Input {
 public:
+  /// The button went down, went up, or is held, in this frame (0 primary, 1, 2).
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
   static bool GetMouseButton(int button);
+  /// In pixels, (0, 0) at the bottom left.
   static Vector3 mousePosition();
   /// Fingers on the screen this frame.
   static int touchCount();
   /// The touch at `index`; throws std::out_of_range unless 0 <= index < touchCount().
   static const Touch& GetTouch(int index);
+  /// The fingers of this frame, in the order they touched down.
   static const std::vector<Touch>& touches();
 
   /// The device's gyroscope, as the host feeds it.

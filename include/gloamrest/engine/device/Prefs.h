@@ -15,7 +15,9 @@ namespace gloam {
 /// std::logic_error when no engine is current on this thread.
 class Prefs {
 public:
+  /// True when the key holds a value of any type.
   static bool HasKey(std::string_view key);
+  /// The value under the key, or `defaultValue` when it is missing or of another type.
   static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
   static float GetFloat(std::string_view key, float defaultValue = 0.0f);
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
@@ -26,6 +28,7 @@ public:
   static void SetString(std::string_view key, std::string_view value);
   /// Removes the key; a missing key: nothing.
   static void DeleteKey(std::string_view key);
+  /// Removes every key of the install.
   static void DeleteAll();
   /// Every write is already durable; kept for game code that saves.
   static void Save();

@@ -19,6 +19,7 @@ public:
   /// The screen in pixels (EngineOptions::screenWidth and screenHeight until set).
   static int width();
   static int height();
+  /// True unless set otherwise.
   static bool fullScreen();
   /// Sets size and full screen; a width or height of 0 or less is ignored.
   static void SetResolution(int width, int height, bool fullScreen);
