@@ -18,7 +18,7 @@ class Transform;
 ///
 ///   Awake        once, when the object is first active (for a pool clone: inside the spawn)
 ///   OnEnable     each time the component becomes active and enabled; the first time before Start
-///   Start        once, at the start of the frame after it was first enabled, before its first Update
+///   Start        once, at the first frame start after it was enabled, before its first Update
 ///   Update       once per frame while active and enabled, in creation order
 ///   OnDisable    each time it stops being active and enabled
 ///   OnDestroy    when it or its object is destroyed, or its scene unloads
@@ -76,8 +76,8 @@ protected:
   virtual void Awake() {}
   /// Each time it becomes active and enabled; the first time right after Awake.
   virtual void OnEnable() {}
-  /// Once, at the start of the first frame that finds it enabled (before that frame's
-  /// Updates); a component enabled while the starts run starts in the same frame.
+  /// Once, in the start phase of the first frame that finds it enabled: after that frame's
+  /// input, clicks and service answers, before its 2D contacts and Updates (docs/frame.md).
   virtual void Start() {}
   /// Once per frame while active and enabled, after its Start, in creation order.
   /// Without an override the component leaves the frame's update list after

@@ -57,9 +57,9 @@ public:
   bool activeSelf() const { return activeSelf_; }
   /// True when it and every parent are active, it runs, and it is not destroyed.
   bool activeInHierarchy() const { return activeInHierarchy_; }
-  /// Activating runs Awake (the first time) and OnEnable of its enabled components and of
-  /// those below it, inside the call; deactivating runs their OnDisable and ends the
-  /// routines of all of them, enabled or not. On a destroyed object only the flag changes.
+  /// Activating runs, inside the call, Awake (the first time, of every component) and
+  /// OnEnable (of the enabled ones) on it and below it; deactivating runs their OnDisable
+  /// and ends the routines of all of them, enabled or not. On a destroyed object only the flag changes.
   void SetActive(bool active);
 
   /// Position, rotation and scale, relative to its parent.
