@@ -20,6 +20,7 @@ struct AdRequest {};
 /// What a rewarded ad grants; the game does not read it.
 struct Reward {
   std::string type;  ///< what is granted ("spin")
+  /// How much of it.
   double amount = 0;
 };
 
@@ -43,6 +44,7 @@ class InterstitialAd : public Ad {};
 /// A full-screen ad that grants a reward once watched to the end.
 class RewardedAd : public Ad {
 public:
+  /// Told of the reward: the ad that was watched and what it grants.
   using RewardHandler = std::function<void(RewardedAd& sender, const Reward& reward)>;
   /// Adds a handler of the reward notice: it runs, on the main thread, once the
   /// user has watched the ad to the end. An ad closed early sends none.
@@ -60,6 +62,7 @@ public:
   /// A new, unloaded ad for the unit. The holder owns the ad; the service keeps no strong
   /// hold on it, so an ad dropped by its holder hears nothing more.
   virtual std::shared_ptr<InterstitialAd> MakeInterstitial(const std::string& adUnitId) = 0;
+  /// A new, unloaded rewarded ad for the unit, held as MakeInterstitial's.
   virtual std::shared_ptr<RewardedAd> MakeRewarded(const std::string& adUnitId) = 0;
 
   /// Delivers what was queued before this call, each through `run`; what the callbacks

@@ -51,12 +51,15 @@ std::string_view ToString(PurchaseFailureReason reason);
 /// The store of the platform the game runs on.
 struct StoreModule {
   std::string storeName;  ///< e.g. "GooglePlay", "AppleAppStore"
+  /// The platform it serves.
   StorePlatform platform = StorePlatform::Linux;
 };
 
 /// A product of the catalogue: the game's id, its type and its ids in the stores.
 struct ProductDefinition {
+  /// The game's product id ("coins100").
   std::string id;
+  /// How it is sold.
   ProductType type = ProductType::Consumable;
   std::map<std::string, std::string, std::less<>> storeIds;  ///< store name -> id in that store
 
@@ -67,6 +70,7 @@ struct ProductDefinition {
 /// The products a game offers, made for one store module.
 class ProductCatalog {
 public:
+  /// An empty catalogue for the module (InAppStore::defaultModule()).
   explicit ProductCatalog(StoreModule module) : module_(std::move(module)) {}
 
   /// Adds a product and returns the catalogue, for chaining. `storeIds` are (id in the
@@ -77,6 +81,7 @@ public:
 
   /// The module it was made for, and its products in the order first added.
   const StoreModule& module() const { return module_; }
+  /// Its products, in the order first added.
   const std::vector<ProductDefinition>& products() const { return products_; }
 
 private:
@@ -86,14 +91,18 @@ private:
 
 /// A product as the initialised store knows it.
 struct Product {
+  /// The game's product id.
   std::string id;
+  /// Its id in the store the game runs on.
   std::string storeSpecificId;
+  /// How it is sold.
   ProductType type = ProductType::Consumable;
   bool availableToPurchase = true;  ///< false: a purchase fails with ProductUnavailable
 };
 
 /// A delivered purchase: the product and the store's id of the transaction.
 struct PurchaseArgs {
+  /// The product bought.
   Product purchasedProduct;
   std::string transactionId;  ///< the store's id, the same when a purchase is delivered again
 };
@@ -168,6 +177,7 @@ public:
   /// none. A purchase that completes while there is none is kept and delivered
   /// once there is one again, so that a paid product is never lost.
   virtual void SetListener(StoreListener* listener) = 0;
+  /// The listener now, or null.
   virtual StoreListener* listener() const = 0;
 
   /// Delivers what was queued before this call, each through `run`; what the callbacks

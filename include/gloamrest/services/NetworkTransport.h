@@ -19,8 +19,11 @@ public:
 
 /// A plain HTTP GET, bounded in time and size.
 struct HttpRequest {
+  /// The server's name or IPv4 address, and its TCP port.
   std::string host;
+  /// TCP port.
   int port = 80;
+  /// What follows the host in the address.
   std::string pathAndQuery = "/";
   std::vector<std::string> headers;  ///< "Name: value", sent as given
   bool noCache = false;               ///< neither served from nor kept in a cache
@@ -31,6 +34,7 @@ struct HttpRequest {
 /// The status and body of an answer, whatever the status.
 struct HttpResponse {
   long status = 0;  ///< the HTTP status (200, 404, ...)
+  /// The body, at most the request's maxBodyBytes.
   std::string body;
 };
 

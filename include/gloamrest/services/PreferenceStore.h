@@ -25,8 +25,11 @@ public:
   class Batch;
   /// One stored key with its type and value.
   struct Entry {
+    /// The key, any text.
     std::string key;
+    /// The kind of value held.
     Type type;
+    /// The value, of that kind.
     std::variant<std::int32_t, float, std::string> value;
   };
 
@@ -36,13 +39,16 @@ public:
   virtual bool HasKey(std::string_view key) const = 0;
   /// The value under the key, or `defaultValue` when it is missing or of another type.
   virtual std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const = 0;
+  /// As GetInt.
   virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) const = 0;
+  /// As GetInt.
   virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) const = 0;
 
   /// Stores the value under the key, replacing any value and type it held.
   virtual void SetInt(std::string_view key, std::int32_t value) = 0;
   /// As SetInt; NaN throws StoreError and stores nothing.
   virtual void SetFloat(std::string_view key, float value) = 0;
+  /// As SetInt.
   virtual void SetString(std::string_view key, std::string_view value) = 0;
 
   /// Removes the key; a missing key: nothing.
@@ -60,7 +66,9 @@ public:
   /// a point that Rollback returns to. Begin and Commit throw StoreError; a
   /// failed Commit has already rolled its writes back.
   virtual void BeginBatch() = 0;
+  /// Ends the innermost batch; the outermost one stores its writes durably.
   virtual void CommitBatch() = 0;
+  /// Undoes the innermost batch's writes; never throws.
   virtual void RollbackBatch() noexcept = 0;
 };
 

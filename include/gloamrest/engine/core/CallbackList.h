@@ -24,6 +24,7 @@ public:
     std::string targetPath;        ///< from the owner when it starts with "." ("../Panel"), else as Engine::Find
     std::string componentType;     ///< registered type name, or kObjectTarget
     const MethodInfo* method = nullptr;  ///< null for the object's own SetActive
+    /// The fixed argument, or none.
     CallArgument argument;
   };
 

@@ -98,7 +98,9 @@ protected:
   /// exit on the first frame apart, or at once when a shape is disabled. Only active, enabled
   /// components hear them; shapes of one object never touch each other.
   virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+  /// Each later frame the two still touch.
   virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+  /// The first frame apart, or when a shape is disabled.
   virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
 
 private:

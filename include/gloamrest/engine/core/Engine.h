@@ -85,6 +85,7 @@ struct EngineOptions {
   std::uint32_t seed = 0;
   /// The screen in pixels; the game's layout is made for 1920x1080 and scales to others.
   int screenWidth = 1920;
+  /// Height in pixels.
   int screenHeight = 1080;
   /// The display modes Screen offers, largest last; empty: a common phone and desktop list
   /// up to the screen size.
@@ -188,7 +189,7 @@ public:
   /// An object that does not run until the engine wakes it (templates build clones this
   /// way); a host has no way to wake it: use CreateObject.
   SceneObject& CreateDormant(std::string name, SceneObject* parent = nullptr);
-  /// A new clone of a template, named "<template>(Clone)", under `parent` (null: a root of
+  /// A new clone of a template, named `<template>(Clone)`, under `parent` (null: a root of
   /// the active scene); its Awake and OnEnable run inside the call and the spawn observer is
   /// told. Not a pool clone: recycling it destroys it.
   SceneObject& Instantiate(const Template& prefab, SceneObject* parent = nullptr);
@@ -290,6 +291,7 @@ public:
   // --- screen and application ---
   /// The screen in pixels (Screen::width, Screen::height).
   int screenWidth() const { return screenWidth_; }
+  /// Height in pixels.
   int screenHeight() const { return screenHeight_; }
   /// True by default.
   bool fullScreen() const { return fullScreen_; }
@@ -318,7 +320,7 @@ public:
   /// Asks to quit; the notices go out at the end of the current (or next) frame.
   void RequestQuit() { quitRequested_ = true; }
 
-  /// Runs `fn`, logging an exception that escapes it as "exception in <what>: <message>";
+  /// Runs `fn`, logging an exception that escapes it as `exception in <what>: <message>`;
   /// returns normally either way.
   void Contain(std::string_view what, const std::function<void()>& fn);
 

@@ -15,6 +15,7 @@ enum class LogLevel : std::uint8_t { Info, Warning, Error };
 
 /// One line of the log.
 struct LogEntry {
+  /// How much it matters.
   LogLevel level;
   std::string text;  ///< one sentence, naming the object path or file where there is one
 };
@@ -51,7 +52,9 @@ class Log {
 public:
   /// Writes an entry of that level.
   static void Info(std::string text);
+  /// Writes a Warning entry.
   static void Warning(std::string text);
+  /// Writes an Error entry.
   static void Error(std::string text);
 };
 

@@ -12,7 +12,7 @@ class SceneObject;
 class Template;
 
 /// Clones keyed by template. Spawn reactivates a parked clone or makes a new
-/// one, named "<template>(Clone)" (its Awake and OnEnable run inside the
+/// one, named `<template>(Clone)` (its Awake and OnEnable run inside the
 /// call; Start in the next frame); Recycle deactivates and parks a clone (its routines
 /// end). A scene load forgets every clone, with the scene that held them.
 class ObjectPool {
@@ -46,8 +46,11 @@ public:
   /// Static faces of the current engine's pool; each throws std::logic_error when no engine
   /// is current.
   static SceneObject* SpawnObject(const Template& prefab, Vector3 position, Quaternion rotation);
+  /// As Spawn under a parent.
   static SceneObject* SpawnObject(const Template& prefab, SceneObject* parent);
+  /// As Recycle.
   static void RecycleObject(SceneObject* object);
+  /// As RecycleAll.
   static void RecycleAllOf(const Template& prefab);
 
 private:

@@ -38,37 +38,51 @@ class Routine {
 public:
   /// For the compiler and the engine's scheduler.
   struct promise_type {
+    /// Which wait the body stopped at.
     enum class Wait : std::uint8_t { None, Seconds, Frame };
 
     // The wait the body stopped at; the scheduler reads the clock itself, so
     // a frame holds no more than this.
+    /// The wait stopped at.
     Wait wait = Wait::None;
+    /// The length of a wait in game time.
     float seconds = 0;  // the length of a wait in game time
+    /// An exception that escaped the body.
     std::exception_ptr exception;
 
+    /// The coroutine machinery (called by the compiler).
     Routine get_return_object() {
       return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
     }
+    /// Suspends before the body: StartRoutine runs it.
     std::suspend_always initial_suspend() noexcept { return {}; }
+    /// Keeps the frame after the end, for the scheduler to free.
     std::suspend_always final_suspend() noexcept { return {}; }
+    /// The body returned.
     void return_void() noexcept {}
+    /// Keeps the escaped exception for the scheduler to log.
     void unhandled_exception() noexcept { exception = std::current_exception(); }
 
     // Frames come from a per-thread free list, so a routine started on every
     // frame tick (a hit announcement) does not allocate once the list is warm.
+    /// Takes a frame from the free list.
     static void* operator new(std::size_t size);
+    /// Returns a frame to the free list.
     static void operator delete(void* frame, std::size_t size) noexcept;
 
+    /// `co_await WaitForSeconds{s}`.
     std::suspend_always await_transform(WaitForSeconds w) noexcept {
       wait = Wait::Seconds;
       seconds = w.seconds;
       return {};
     }
+    /// `co_await NextFrame{}`.
     std::suspend_always await_transform(NextFrame) noexcept {
       wait = Wait::Frame;
       return {};
     }
   };
+  /// The coroutine the scheduler resumes.
   using Handle = std::coroutine_handle<promise_type>;
 
   /// No routine: StartRoutine of it returns 0.
@@ -77,6 +91,7 @@ public:
   explicit Routine(Handle h) : handle_(h) {}
   /// Moves ownership; the source is left empty.
   Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  /// Moves ownership; a routine held before is freed unrun.
   Routine& operator=(Routine&& o) noexcept {
     if (this != &o) {
       Reset();

@@ -34,10 +34,12 @@ public:
   /// Called inside a frame, the load happens at the end of that frame; an index or a name
   /// not in the build throws SceneLoadError at the call.
   static void LoadScene(int buildIndex);
+  /// As LoadScene(int), by name.
   static void LoadScene(std::string_view name);
   /// A background load that takes over on a later frame; an index or a name not in the
   /// build gives an operation already done and failed.
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  /// As LoadSceneAsync(int), by name.
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
   /// The active scene.
   static Scene& GetActiveScene();

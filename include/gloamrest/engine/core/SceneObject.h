@@ -64,6 +64,7 @@ public:
 
   /// Position, rotation and scale, relative to its parent.
   Transform& transform() { return transform_; }
+  /// Read-only.
   const Transform& transform() const { return transform_; }
 
   /// Its parent, or null for a root.

@@ -21,7 +21,7 @@ public:
   /// Engine::CreateDormant; the engine wakes it.
   using Builder = std::function<SceneObject&(Engine& engine, SceneObject* parent)>;
 
-  /// A template named `name` (clones are named "<name>(Clone)") made by `builder`.
+  /// A template named `name` (clones are named `<name>(Clone)`) made by `builder`.
   Template(std::string name, Builder builder) : name_(std::move(name)), builder_(std::move(builder)) {}
 
   /// A template whose clone is an object named `name` that `setUp` fills in (tag, children,

@@ -22,6 +22,7 @@ public:
   static void setTimeScale(float scale);
   /// Real seconds since the engine was made, and of this frame.
   static float unscaledTime();
+  /// Real seconds of this frame.
   static float unscaledDeltaTime();
   /// Frames stepped so far; inside a frame, its number (the first is 1).
   static std::uint64_t frameCount();

@@ -28,16 +28,21 @@ public:
 
   /// Position, rotation and scale relative to the parent (for a root: the world's).
   Vector3 localPosition() const { return localPosition_; }
+  /// Sets the local position.
   void SetLocalPosition(Vector3 p) {
     localPosition_ = p;
     Changed();
   }
+  /// Rotation relative to the parent.
   Quaternion localRotation() const { return localRotation_; }
+  /// Sets the local rotation.
   void SetLocalRotation(Quaternion q) {
     localRotation_ = q;
     Changed();
   }
+  /// Scale relative to the parent, (1, 1, 1) at first.
   Vector3 localScale() const { return localScale_; }
+  /// Sets the local scale.
   void SetLocalScale(Vector3 s) {
     localScale_ = s;
     Changed();
@@ -73,7 +78,9 @@ public:
 
   /// The object's own +x, +y and +z axes in the world (unit length).
   Vector3 right() const { return rotation() * Vector3::right(); }
+  /// The object's +y in the world.
   Vector3 up() const { return rotation() * Vector3::up(); }
+  /// The object's +z in the world.
   Vector3 forward() const { return rotation() * Vector3::forward(); }
 
   /// Moves by `delta` world units, read along the object's own axes (Self) or the world's.
@@ -90,6 +97,7 @@ public:
   Vector3 InverseTransformPoint(Vector3 world) const;
   /// A direction from this object's space to the world's, and back (rotation only).
   Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+  /// A world direction into this object's space (rotation only).
   Vector3 InverseTransformDirection(Vector3 world) const { return rotation().inverse() * world; }
 
 private:

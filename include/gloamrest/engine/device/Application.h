@@ -13,6 +13,7 @@ class Application {
 public:
   /// Frames per second the host aims for; 0 or less means the platform default (60).
   static int targetFrameRate();
+  /// Sets the rate the host aims for (Engine::SetTargetFrameRate).
   static void setTargetFrameRate(int fps);
 
   /// True while an engine is current on this thread; never throws.

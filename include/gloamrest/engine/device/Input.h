@@ -13,8 +13,10 @@ enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled
 
 /// One finger on the screen.
 struct Touch {
+  /// The finger, as the host named it.
   int fingerId = 0;
   Vector2 position{};  ///< pixels, (0, 0) at the bottom left
+  /// Where it is in its life this frame.
   TouchPhase phase = TouchPhase::Began;
 };
 
@@ -29,6 +31,7 @@ public:
   /// A mouse button (0 primary, 1 secondary, 2 middle; others are ignored) went down or up
   /// at a point. A press and a release in one frame are both seen that frame.
   void PressMouse(float x, float y, int button = 0);
+  /// As PressMouse, for the release.
   void ReleaseMouse(float x, float y, int button = 0);
   /// The mouse moved to a point with no button change.
   void MoveMouse(float x, float y);
@@ -37,10 +40,12 @@ public:
   void BeginTouch(int fingerId, float x, float y);
   /// A touching finger moved or lifted; a finger that is not touching: ignored.
   void MoveTouch(int fingerId, float x, float y);
+  /// As MoveTouch, lifting the finger (its touch reads Ended for one frame).
   void EndTouch(int fingerId, float x, float y);
   /// The device's attitude and its rotation rate (radians per second), seen from the next
   /// frame on and kept until set again.
   void SetGyroAttitude(Quaternion attitude) { pendingAttitude_ = attitude; }
+  /// As SetGyroAttitude, for the rate.
   void SetGyroRotationRate(Vector3 rate) { pendingRate_ = rate; }
 
   /// Applies what was injected since the last frame (the engine calls it at the start of
@@ -51,7 +56,9 @@ public:
   /// The button went down, went up, or is held, in this frame; false for a button other
   /// than 0, 1 or 2.
   bool GetMouseButtonDown(int button) const { return Valid(button) && down_[button]; }
+  /// As GetMouseButtonDown, for the release.
   bool GetMouseButtonUp(int button) const { return Valid(button) && up_[button]; }
+  /// As GetMouseButtonDown, while held.
   bool GetMouseButton(int button) const { return Valid(button) && held_[button]; }
   /// Where the last press, release or move put the mouse (z is 0).
   Vector3 mousePosition() const { return {mouse_.x, mouse_.y, 0}; }
@@ -62,12 +69,16 @@ public:
   bool gyroEnabled = false;
   /// The attitude and rotation rate the host last set (identity and zero at first).
   Quaternion gyroAttitude() const { return attitude_; }
+  /// The rotation rate, radians per second.
   Vector3 gyroRotationRateUnbiased() const { return rate_; }
 
   /// One injected event: a mouse button (id) or a finger (id) at a position.
   struct Event {
-    enum class Kind : std::uint8_t { Press, Release, Move, TouchBegin, TouchMove, TouchEnd } kind;
+    /// What happened (one per host call).
+    enum class Kind : std::uint8_t { Press, Release, Move, TouchBegin, TouchMove, TouchEnd } kind;  ///< this event's kind
+    /// The mouse button, or the finger.
     int id;
+    /// Where, in pixels.
     Vector2 position;
   };
   /// What was injected since the last frame, in order (a recorder reads it
@@ -95,7 +106,9 @@ class Input {
 public:
   /// The button went down, went up, or is held, in this frame (0 primary, 1, 2).
   static bool GetMouseButtonDown(int button);
+  /// As GetMouseButtonDown, for the release.
   static bool GetMouseButtonUp(int button);
+  /// As GetMouseButtonDown, while held.
   static bool GetMouseButton(int button);
   /// In pixels, (0, 0) at the bottom left.
   static Vector3 mousePosition();
@@ -109,9 +122,13 @@ public:
   /// The device's gyroscope, as the host feeds it.
   class Gyroscope {
   public:
+    /// Whether the game reads the gyroscope (InputState::gyroEnabled).
     static bool enabled();
+    /// Turns reading it on or off.
     static void setEnabled(bool enabled);
+    /// The attitude the host last set.
     static Quaternion attitude();
+    /// The rotation rate the host last set, radians per second.
     static Vector3 rotationRateUnbiased();
   };
 };

@@ -19,12 +19,16 @@ public:
   static bool HasKey(std::string_view key);
   /// The value under the key, or `defaultValue` when it is missing or of another type.
   static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
+  /// As GetInt.
   static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  /// As GetInt.
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
   /// Stores the value under the key, replacing whatever type it held; durable on return
   /// (outside a Batch).
   static void SetInt(std::string_view key, std::int32_t value);
+  /// As SetInt; NaN throws StoreError.
   static void SetFloat(std::string_view key, float value);
+  /// As SetInt.
   static void SetString(std::string_view key, std::string_view value);
   /// Removes the key; a missing key: nothing.
   static void DeleteKey(std::string_view key);

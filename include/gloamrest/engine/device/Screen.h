@@ -6,9 +6,13 @@ namespace gloam {
 
 /// A display mode: pixels and refreshes per second.
 struct Resolution {
+  /// Pixels wide.
   int width = 0;
+  /// Pixels high.
   int height = 0;
+  /// Refreshes per second.
   int refreshRate = 60;
+  /// All three equal.
   friend bool operator==(const Resolution&, const Resolution&) = default;
 };
 
@@ -18,6 +22,7 @@ class Screen {
 public:
   /// The screen in pixels (EngineOptions::screenWidth and screenHeight until set).
   static int width();
+  /// Height in pixels.
   static int height();
   /// True unless set otherwise.
   static bool fullScreen();
@@ -25,6 +30,7 @@ public:
   static void SetResolution(int width, int height, bool fullScreen);
   /// The display's own mode (the largest it offers), and the modes it offers (largest last).
   static Resolution currentResolution();
+  /// The modes the display offers, largest last.
   static const std::vector<Resolution>& resolutions();
 };
 
