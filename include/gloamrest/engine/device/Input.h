@@ -75,7 +75,8 @@ public:
   /// One injected event: a mouse button (id) or a finger (id) at a position.
   struct Event {
     /// What happened (one per host call).
-    enum class Kind : std::uint8_t { Press, Release, Move, TouchBegin, TouchMove, TouchEnd } kind;  ///< this event's kind
+    enum class Kind : std::uint8_t { Press, Release, Move, TouchBegin, TouchMove, TouchEnd };
+    Kind kind;  ///< what happened
     /// The mouse button, or the finger.
     int id;
     /// Where, in pixels.
