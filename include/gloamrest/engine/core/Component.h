@@ -45,7 +45,7 @@ public:
   bool enabled() const { return enabled_; }
   /// Disabling runs OnDisable now if it was live and stops its Updates; its routines go on
   /// (deactivating the object ends them). Enabling on an active object runs OnEnable now,
-  /// and Start in the next frame if it never started.
+  /// and Start at the next start phase of a frame if it never started.
   void SetEnabled(bool enabled) {
     if (enabled_ != enabled) ChangeEnabled(enabled);
   }
