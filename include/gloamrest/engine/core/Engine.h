@@ -184,7 +184,8 @@ public:
   /// are never found. Walks the tree: look up once and keep the pointer, not every frame.
   SceneObject* Find(std::string_view nameOrPath) const;
   /// A new active object under `parent` (null: a root of the active scene). Components added
-  /// to it run Awake and OnEnable inside AddComponent, and Start in the next frame.
+  /// to it run Awake and OnEnable inside AddComponent, and Start at the next start phase
+  /// of a frame (docs/frame.md).
   SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
   /// An object that does not run until the engine wakes it (templates build clones this
   /// way); a host has no way to wake it: use CreateObject.
