@@ -18,24 +18,53 @@
 #include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 
+/// \file
+/// How scene data reads a field of each type. A field type F is readable when
+/// FieldCodec<F> exists: this file gives them for the engine's value types
+/// (listed at TypeBuilder::Field). For a type of your own, specialise it in
+/// namespace gloam, seen before the component's registration (in its .cpp or
+/// a header the .cpp includes):
+///
+///   namespace gloam {
+///   template <>
+///   struct FieldCodec<MyGame::Weather> {  // read by name, not by number
+///     static void Read(MyGame::Weather& out, const nlohmann::json& j, BindContext& ctx) {
+///       if (j == "sun") out = MyGame::Weather::Sun;
+///       else if (j == "rain") out = MyGame::Weather::Rain;
+///       else ctx.Fail("expected \"sun\" or \"rain\", got " + JsonKind(j));
+///     }
+///   };
+///   }  // namespace gloam
+///
+/// Read sets `out` from `j` or calls ctx.Fail, which throws SceneLoadError
+/// naming the file, object path, component and field; the load then fails as
+/// a whole. A reference that names something built later
+/// goes through ctx.Defer. A structure with named fields is simpler as a
+/// struct with a static Reflect, which needs no codec.
 namespace gloam {
 
 class Engine;
 class Scene;
 
-// Where a value sits in scene data, for error messages.
+/// Where a value sits in scene data, for error messages. Empty parts are left out.
 struct DataLocation {
+  /// The scene file as the engine shows it (its path in the scene directory).
   std::string file;
+  /// The object's path from its root ("Canvas/Shop/BuyHand").
   std::string objectPath;
+  /// The component's registered type name.
   std::string component;
+  /// The field, with list indices and struct members ("entries[2].weight").
   std::string field;
 
+  /// "file: object 'A/B', component 'T', field 'f'".
   std::string Describe() const;
 };
 
-// What binding a value needs: the place it is read at, the object that owns
-// it, the scene its absolute paths and assets resolve in, and the fix-ups that
-// run once the whole tree exists (references may point forward).
+/// What binding a value needs: the place it is read at, the object that owns
+/// it, the scene its absolute paths and assets resolve in, and the fix-ups that
+/// run once the whole tree exists (references may point forward). The loader
+/// makes one per scene (and per template clone) and hands it to each Read.
 class BindContext {
 public:
   BindContext(Engine& engine, Scene& scene, std::string file)
@@ -43,23 +72,34 @@ public:
     location.file = std::move(file);
   }
 
+  /// The place being read; a codec that reads parts (list entries) extends
+  /// `field` while it reads them and puts it back after.
   DataLocation location;
+  /// The object whose component is being read; relative paths start here.
   SceneObject* owner = nullptr;
 
   Engine& engine() const { return engine_; }
+  /// The scene being built; its assets and templates are what names resolve to.
   Scene& scene() const { return scene_; }
 
-  // Throws SceneLoadError naming this place.
+  /// Throws SceneLoadError: this place, then `what` (say what is wrong and what to write).
   [[noreturn]] void Fail(const std::string& what) const;
+  /// The same at a place kept from earlier (inside a fix-up).
   [[noreturn]] static void Fail(const DataLocation& where, const std::string& what);
 
-  // Runs after the tree is built; `fixup` gets the place it was made at.
+  /// Runs `fixup` after the tree is built, with the place it was deferred at;
+  /// for references that may name objects built later. Anything it throws
+  /// other than SceneLoadError becomes a load error at that place. Whatever
+  /// it writes to must not move before then (a list's entries stay put).
   void Defer(std::function<void(const DataLocation&)> fixup);
+  /// Runs the fix-ups in the order they were deferred (the loader calls it).
   void RunFixups();
 
-  // "." is the owner, "./A/B" and "../A" go from it; anything else is a path
-  // from the scene's roots (then the persistent objects). Null when none.
+  /// "." is `from`, "./A/B" and "../A" go from it; anything else is a path
+  /// from the scene's roots, then the active scene's, then the persistent
+  /// objects. Null when none.
   SceneObject* ResolvePath(SceneObject* from, std::string_view path) const;
+  /// The scene's template of that name, or null.
   const Template* ResolveTemplate(std::string_view name) const;
 
 private:
@@ -68,16 +108,29 @@ private:
   std::vector<std::pair<DataLocation, std::function<void(const DataLocation&)>>> fixups_;
 };
 
+/// What kind of JSON value `j` is, as an error message says it ("a text", "a list").
 std::string JsonKind(const nlohmann::json& j);
+/// The component of that registered type on the object, or null.
 Component* FindComponentOn(SceneObject& object, std::string_view typeName);
+/// The registered component type of that name, or null.
 const TypeInfo* FindRegisteredType(std::string_view typeName);
+/// Reads a JSON object of fields into `self` (of the type `info` describes);
+/// an unknown key is a load error ("unknown field").
 void ReadStruct(const TypeInfo& info, void* self, const nlohmann::json& value, BindContext& ctx);
+/// Reads a list of calls {"target", "component", "method", "argument"}; the
+/// method must be bindable and the argument fit it, and the target must exist
+/// with that component once the tree is built.
 void ReadCallbackList(CallbackList& out, const nlohmann::json& value, BindContext& ctx);
 
+/// Reads one field type from scene data: `static void Read(V& out, const
+/// nlohmann::json& j, BindContext& ctx)`. Without a specialisation for V,
+/// binding a field of type V fails to compile.
 template <class V, class = void>
 struct FieldCodec {
   static_assert(sizeof(V) == 0, "no scene-data reader for this field type");
 };
+
+/// true or false; nothing else (not 0 or 1).
 
 template <>
 struct FieldCodec<bool> {
@@ -87,8 +140,11 @@ struct FieldCodec<bool> {
   }
 };
 
-// A number the field's type cannot hold, with the range it can.
+/// A number the field's type cannot hold, with the range it can; throws SceneLoadError.
 [[noreturn]] void FailOutOfRange(const nlohmann::json& j, std::string_view range, BindContext& ctx);
+
+/// A whole number within the type's range; a fraction ("1.5") or a number out
+/// of range is a load error.
 
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
@@ -111,6 +167,9 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
   }
 };
 
+/// An enum, written as its number. The number is only checked against the
+/// underlying type's range, not against the enumerators: a component whose
+/// enum must be one of them adds a TypeBuilder::Check.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(E& out, const nlohmann::json& j, BindContext& ctx) {
@@ -120,6 +179,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   }
 };
 
+/// Any number the type holds (whole numbers too); beyond its range is a load error.
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static void Read(F& out, const nlohmann::json& j, BindContext& ctx) {
@@ -134,6 +194,7 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   }
 };
 
+/// A JSON text, UTF-8 as written.
 template <>
 struct FieldCodec<std::string> {
   static void Read(std::string& out, const nlohmann::json& j, BindContext& ctx) {
@@ -142,9 +203,12 @@ struct FieldCodec<std::string> {
   }
 };
 
-// The numbers of a fixed-size list, each read (and named, "position[1]") as a float.
+/// The numbers of a list of exactly `count` entries, each read (and named in
+/// errors, "position[1]") as a float; `shape` tells the writer what is
+/// expected ("[x, y, z]").
 void ReadFloats(float* out, std::size_t count, const char* shape, const nlohmann::json& j, BindContext& ctx);
 
+/// [x, y, z].
 template <>
 struct FieldCodec<Vector3> {
   static void Read(Vector3& out, const nlohmann::json& j, BindContext& ctx) {
@@ -154,6 +218,7 @@ struct FieldCodec<Vector3> {
   }
 };
 
+/// [x, y].
 template <>
 struct FieldCodec<Vector2> {
   static void Read(Vector2& out, const nlohmann::json& j, BindContext& ctx) {
@@ -163,7 +228,7 @@ struct FieldCodec<Vector2> {
   }
 };
 
-// Rotations are written as Euler angles in degrees.
+/// Rotations are written as Euler angles in degrees, [x, y, z].
 template <>
 struct FieldCodec<Quaternion> {
   static void Read(Quaternion& out, const nlohmann::json& j, BindContext& ctx) {
@@ -173,8 +238,9 @@ struct FieldCodec<Quaternion> {
   }
 };
 
-// Reads an object path (or null) and hands the resolved object to `bind`
-// once the tree exists; a path that resolves to nothing is a load error.
+/// Reads an object path (or null) and hands the resolved object to `bind`
+/// once the tree exists; a path that resolves to nothing is a load error.
+/// Paths resolve as BindContext::ResolvePath does, from the owner.
 template <class Bind>
 void ReadObjectPath(const nlohmann::json& j, BindContext& ctx, Bind bind) {
   if (j.is_null()) return;
@@ -188,7 +254,7 @@ void ReadObjectPath(const nlohmann::json& j, BindContext& ctx, Bind bind) {
   });
 }
 
-// An object reference: a path, or null.
+/// An object reference: a path, or null.
 template <>
 struct FieldCodec<SceneObject*> {
   static void Read(SceneObject*& out, const nlohmann::json& j, BindContext& ctx) {
@@ -197,7 +263,7 @@ struct FieldCodec<SceneObject*> {
   }
 };
 
-// A transform reference: the transform of the object at a path, or null.
+/// A transform reference: the transform of the object at a path, or null.
 template <>
 struct FieldCodec<Transform*> {
   static void Read(Transform*& out, const nlohmann::json& j, BindContext& ctx) {
@@ -206,8 +272,10 @@ struct FieldCodec<Transform*> {
   }
 };
 
-// A component reference: "Path" (the first component of the field's type on
-// that object) or {"path": "Path", "component": "Type::Name"}, or null.
+/// A component reference: "Path" (the first component of the field's type on
+/// that object) or {"path": "Path", "component": "Type::Name"}, or null. A
+/// missing object, a missing component, or one that does not fit the field
+/// is a load error.
 template <class C>
 struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
   static void Read(C*& out, const nlohmann::json& j, BindContext& ctx) {
@@ -246,7 +314,8 @@ struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
   }
 };
 
-// A template, by name.
+/// A template, by name, of the same scene (or null); one that is not under
+/// "templates" is a load error.
 template <>
 struct FieldCodec<const Template*> {
   static void Read(const Template*& out, const nlohmann::json& j, BindContext& ctx) {
@@ -261,18 +330,22 @@ struct FieldCodec<const Template*> {
   }
 };
 
-// A named asset of the scene.
+/// A named asset of the scene (or null), of the field's kind; one the scene
+/// does not declare under "assets" is a load error.
 template <class A>
 struct FieldCodec<A*, std::enable_if_t<std::is_same_v<A, Texture> || std::is_same_v<A, Sprite> ||
                                        std::is_same_v<A, AudioClip> || std::is_same_v<A, AnimationClip>>> {
   static void Read(A*& out, const nlohmann::json& j, BindContext& ctx);
 };
 
+/// A list of bound calls (see ReadCallbackList); code listeners are added at run time.
 template <>
 struct FieldCodec<CallbackList> {
   static void Read(CallbackList& out, const nlohmann::json& j, BindContext& ctx) { ReadCallbackList(out, j, ctx); }
 };
 
+/// A JSON list, each entry read as V and named in errors by its index
+/// ("clips[2]"). It replaces what the field held.
 template <class V>
 struct FieldCodec<std::vector<V>> {
   static void Read(std::vector<V>& out, const nlohmann::json& j, BindContext& ctx) {
@@ -294,6 +367,8 @@ struct FieldCodec<std::vector<V>> {
   }
 };
 
+/// A plain struct with a static Reflect, written as an object of its fields;
+/// fields left out keep their defaults, an unknown key is a load error.
 template <class S>
 struct FieldCodec<S, std::enable_if_t<Reflected<S> && !std::is_base_of_v<Component, S>>> {
   static void Read(S& out, const nlohmann::json& j, BindContext& ctx) { ReadStruct(StructInfo<S>(), &out, j, ctx); }

@@ -52,7 +52,7 @@ const TypeInfo* ComponentRegistry::Find(std::type_index type) const {
   return it == byType_.end() ? nullptr : it->second;
 }
 
-std::vector<std::string> ComponentRegistry::Names() const {
+std::vector<std::string> ComponentRegistry::names() const {
   std::vector<std::string> names;
   for (const auto& [name, info] : byName_) names.push_back(name);
   std::sort(names.begin(), names.end());
