@@ -161,7 +161,10 @@ public:
   static ComponentRegistry& Global();
 
   /// Registers T under `name`, describing it with T::Reflect when T has one.
-  /// Use GLOAM_REGISTER_COMPONENT rather than calling it. Defined in scenedata/Registration.h, which a component's .cpp includes.
+  /// Use GLOAM_REGISTER_COMPONENT rather than calling it. A name is given
+  /// once: when it is already taken (by T or by another type) the first
+  /// registration stays, a line on stderr names the clash, and it returns
+  /// false. Defined in scenedata/Registration.h, which a component's .cpp includes.
   template <std::derived_from<Component> T>
   bool Register(std::string name);
 
@@ -173,7 +176,7 @@ public:
   std::vector<std::string> names() const;
 
 private:
-  void Add(std::type_index type, TypeInfo info);
+  bool Add(std::type_index type, TypeInfo info);
 
   std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
   std::unordered_map<std::type_index, const TypeInfo*> byType_;

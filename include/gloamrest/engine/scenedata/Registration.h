@@ -22,8 +22,7 @@ bool gloam::ComponentRegistry::Register(std::string name) {
     TypeBuilder<T> builder(info);
     T::Reflect(builder);
   }
-  Add(std::type_index(typeid(T)), std::move(info));
-  return true;
+  return Add(std::type_index(typeid(T)), std::move(info));
 }
 
 /// Pastes two tokens after expanding them (a unique name per registration line).
@@ -37,7 +36,8 @@ bool gloam::ComponentRegistry::Register(std::string name) {
 ///
 /// The type must be default-constructible (scene data makes it). Names are
 /// the type's scene-data identity, so give each type its own ("Game::Name"
-/// keeps clear of the engine's "Camera", "UI::Button"...). Built into a
+/// keeps clear of the engine's "Camera", "UI::Button"...); a name registered
+/// twice keeps the first (see ComponentRegistry::Register). Built into a
 /// static library that nothing else references, the linker may drop the file
 /// and with it the registration: link such files into the program itself (an
 /// object library or the executable's sources) and the type is there.
