@@ -55,8 +55,9 @@ public:
     float depth = 0;
   };
 
-  /// A playing particle system, or an object's renderer (a shadow, a mesh).
-  /// A stopped particle system is left out; a renderer without one is always listed.
+  /// An enabled renderer on an active object (a shadow, a mesh, a particle
+  /// effect). With a particle system on the same object it is listed only
+  /// while that plays; a particle system without a renderer is not listed.
   struct Effect {
     const SceneObject* object = nullptr;
     /// The particle system on the same object, or null for a plain renderer.

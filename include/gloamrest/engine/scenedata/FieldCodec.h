@@ -96,8 +96,10 @@ public:
   void RunFixups();
 
   /// "." is `from`, "./A/B" and "../A" go from it; anything else is a path
-  /// from the scene's roots, then the active scene's, then the persistent
-  /// objects. Null when none.
+  /// from the roots of the scene being built, then of the active scene, then
+  /// of the persistent objects; a bare name with no "/" that is not a root
+  /// finds the first object of that name anywhere in the active scene or the
+  /// persistent objects (as Engine::Find). Null when none.
   SceneObject* ResolvePath(SceneObject* from, std::string_view path) const;
   /// The scene's template of that name, or null.
   const Template* ResolveTemplate(std::string_view name) const;

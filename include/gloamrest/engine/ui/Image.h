@@ -13,7 +13,7 @@ public:
   /// A scene sprite, or null (a plain tinted area).
   Sprite* sprite = nullptr;
   /// How much of a filled image shows (a cooldown ring, a wind bar), 0 to 1;
-  /// kept as set, a host clamps it.
+  /// kept as set (not clamped).
   float fillAmount = 1.0f;
   /// Tints the picture; opaque white leaves it as it is.
   Color color;

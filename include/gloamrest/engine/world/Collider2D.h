@@ -30,7 +30,7 @@ struct Shape2D {
 /// A 2D physics shape: it takes part in contacts (see Physics2D) while it is
 /// enabled on an active object. It stands at its object's world position plus
 /// `offset`; the object's world scale and its turn about z apply to the
-/// offset and the size; a turn about x or y is ignored.
+/// offset and the size.
 class Collider2D : public Component {
 public:
   /// From the object's position, in the object's own space.
