@@ -8,7 +8,7 @@ namespace gloam::ui {
 
 /// A slider (a volume, a health bar): SetValue keeps its value within
 /// [minValue, maxValue]; onValueChanged runs when a change moves it. Scene
-/// type name "UI::Slider".
+/// type name "UI::Slider"; a "value" outside the range is a load error.
 class Slider : public Component {
 public:
   /// The ends of the range; given the wrong way round they still bound it.
@@ -19,7 +19,7 @@ public:
   /// Runs after the value changed (value() is the new one).
   CallbackList onValueChanged;
 
-  /// The current value; scene data's "value" is taken as written.
+  /// The current value.
   float value() const { return value_; }
   /// Moves the slider: clamped to the range, rounded when wholeNumbers; runs
   /// onValueChanged only when that changes the value.

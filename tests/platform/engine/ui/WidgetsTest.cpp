@@ -39,4 +39,20 @@ TEST_F(WidgetsTest, SliderClampsAndButtonsClickThroughTheirLists) {
   EXPECT_EQ(target->count, 2);
 }
 
+TEST_F(WidgetsTest, ASliderValueOutsideItsRangeInSceneDataIsALoadErrorNamingTheSlider) {
+  engine.LoadSceneFromText("ui.json", R"({"objects": [{"name": "Volume", "components": [
+      {"type": "UI::Slider", "fields": {"minValue": 1, "maxValue": 0, "value": 0.5}}]}]})");
+  EXPECT_FLOAT_EQ(engine.Find("Volume")->GetComponent<gloam::ui::Slider>()->value(), 0.5f)
+      << "a range given the wrong way round still holds it";
+  try {
+    engine.LoadSceneFromText("ui.json", R"({"objects": [{"name": "Volume", "components": [
+        {"type": "UI::Slider", "fields": {"value": 5}}]}]})");
+    FAIL() << "5 is beyond the default range 0 to 1";
+  } catch (const gloam::SceneLoadError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("ui.json: object 'Volume', component 'UI::Slider'"), std::string::npos) << message;
+    EXPECT_NE(message.find("value: must lie within minValue and maxValue"), std::string::npos) << message;
+  }
+}
+
 }  // namespace
