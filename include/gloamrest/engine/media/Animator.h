@@ -14,14 +14,17 @@ namespace gloam {
 /// A parameter name resolved once to a number, the same in every controller
 /// and thread; a frame tick then sets it without comparing names:
 ///
+/// ```cpp
 ///   static const gloam::AnimatorParameter kRun{"Run"};
 ///   anim->SetTrigger(kRun);
+/// ```
 ///
 /// Making one takes a process-wide lock and may allocate (the first time a
 /// name is seen): make them once (static), not per frame. Names are never
 /// forgotten, so a program should use a fixed set of them.
 class AnimatorParameter {
 public:
+  /// Resolves `name`; the first use of a name in the process adds it.
   explicit AnimatorParameter(std::string_view name);
   /// The number of the name, from 0, given in order of first use in the process.
   std::uint32_t id() const { return id_; }
@@ -50,7 +53,10 @@ public:
     std::uint64_t frame;
     /// The parameter's name; interned, it lives as long as the process.
     const std::string* name;
-    enum class Kind : std::uint8_t { SetTrigger, ResetTrigger, SetBool } kind;
+    /// Which call made the change.
+    enum class Kind : std::uint8_t { SetTrigger, ResetTrigger, SetBool };
+    /// \copydoc Kind
+    Kind kind;
     /// The value set: true for SetTrigger, false for ResetTrigger, the boolean for SetBool.
     bool value;
   };
@@ -71,9 +77,13 @@ public:
   /// The same by resolved parameter: what a frame tick should use (no name
   /// compare, no lock, no allocation once the controller knows the parameter).
   void SetTrigger(const AnimatorParameter& parameter);
+  /// As ResetTrigger(name).
   void ResetTrigger(const AnimatorParameter& parameter);
+  /// As IsTriggerSet(name).
   bool IsTriggerSet(const AnimatorParameter& parameter) const;
+  /// As SetBool(name, value).
   void SetBool(const AnimatorParameter& parameter, bool value);
+  /// As GetBool(name).
   bool GetBool(const AnimatorParameter& parameter) const;
 
   /// The name of the latest trigger set (the state it led to), or defaultState.

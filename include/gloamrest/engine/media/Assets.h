@@ -13,20 +13,24 @@ namespace gloam {
 
 /// A texture, by name (scene data: "textures": ["name", ...]).
 struct Texture {
+  /// The name scene data gives it.
   std::string name;
 };
 /// A sprite, by name (scene data: "sprites": ["name", ...]).
 struct Sprite {
+  /// The name scene data gives it.
   std::string name;
 };
 /// A sound (scene data: "audio": [{"name": ..., "length": seconds}, ...]).
 struct AudioClip {
+  /// The name scene data gives it.
   std::string name;
   /// Seconds of real time; 0 when scene data gives none.
   float length = 0;
 };
 /// An animation (scene data: "animations": [{"name": ..., "length": seconds}, ...]).
 struct AnimationClip {
+  /// The name scene data gives it.
   std::string name;
   /// Seconds of game time; 0 when scene data gives none.
   float length = 0;
@@ -58,9 +62,13 @@ private:
 
 /// The assets a scene declares, a table per kind (Scene::assets()).
 struct Assets {
+  /// By name: "textures", "sprites", "audio" and "animations" in scene data.
   AssetTable<Texture> textures;
+  /// \copydoc textures
   AssetTable<Sprite> sprites;
+  /// \copydoc textures
   AssetTable<AudioClip> audioClips;
+  /// \copydoc textures
   AssetTable<AnimationClip> animationClips;
 };
 

@@ -9,7 +9,16 @@ namespace gloam {
 /// keeps its default, an unknown key is a load error, and values outside 0..1
 /// are kept as written.
 struct Color {
-  float r = 1, g = 1, b = 1, a = 1;
+  /// Red.
+  float r = 1;
+  /// Green.
+  float g = 1;
+  /// Blue.
+  float b = 1;
+  /// Alpha: 1 opaque, 0 clear.
+  float a = 1;
+
+  /// Channel by channel, exactly.
 
   friend constexpr bool operator==(Color, Color) = default;
   /// Scene-data fields: r, g, b, a.

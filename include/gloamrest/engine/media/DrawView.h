@@ -23,11 +23,13 @@ struct Texture;
 /// have grown to the scene's size. Everything it points at stays valid until
 /// the next Step, scene load or Press; read it, do not keep it.
 ///
+/// ```cpp
 ///   gloam::DrawView view;
 ///   engine.Step(dt);
 ///   view.Collect(engine);
 ///   for (const auto& s : view.shapes()) DrawShape(s);     // far to near
 ///   for (const auto& w : view.widgets()) DrawWidget(w);   // parents first
+/// ```
 ///
 /// It walks the active scene only: objects kept across scene loads
 /// (DontDestroyOnLoad, shared instances) are not listed, though ray picks
@@ -41,14 +43,20 @@ public:
   struct Shape {
     /// The object the shape is on (its tag says what it is).
     const SceneObject* object = nullptr;
+    /// Which fields below describe it.
     ShapeKind kind = ShapeKind::Sphere;
-    /// Capsule: the two ends of its axis segment; sphere: `a` is the centre.
-    Vector3 a{}, b{};
+    /// Capsule: one end of its axis segment (the centre of an end cap);
+    /// sphere and box: the centre.
+    Vector3 a{};
+    /// Capsule: the other end; sphere and box: the centre.
+    Vector3 b{};
     /// Capsule and sphere: the radius in world units, scale applied.
     float radius = 0;
-    /// Every kind: the centre and rotation; box: its half sizes along its own axes, scale applied.
+    /// Every kind: the centre in world space.
     Vector3 center{};
+    /// Every kind: the object's world rotation (a box's axes).
     Quaternion rotation{};
+    /// Box: its half sizes along its own axes, scale applied.
     Vector3 halfExtents{};
     /// Distance of the shape's centre in front of the main camera along its
     /// view axis, in world units (negative behind it; 0 without a camera).
@@ -59,6 +67,7 @@ public:
   /// effect). With a particle system on the same object it is listed only
   /// while that plays; a particle system without a renderer is not listed.
   struct Effect {
+    /// The object the renderer is on.
     const SceneObject* object = nullptr;
     /// The particle system on the same object, or null for a plain renderer.
     const ParticleSystem* particles = nullptr;
@@ -79,7 +88,9 @@ public:
   /// then children, in scene order). An object with an image and a control
   /// gives two entries, the image first, so the control draws over it.
   struct Widget {
+    /// The widget's object.
     const SceneObject* object = nullptr;
+    /// Which component this entry stands for.
     WidgetKind kind = WidgetKind::Text;
     /// The ui:: component of that kind (cast it by `kind`).
     const Component* component = nullptr;
@@ -87,6 +98,7 @@ public:
     /// screen), or else its nearest placed parent's; `placed` is false when
     /// neither has one (a host lays such labels out itself).
     ui::ScreenArea area{};
+    /// Whether `area` holds a rectangle.
     bool placed = false;
     /// The widget (or a parent) holds the mouse's press (touches do not count).
     bool pressed = false;

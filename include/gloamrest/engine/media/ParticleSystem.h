@@ -17,6 +17,7 @@ public:
 
   /// Starts the effect; it plays until Stop (there is no duration here).
   void Play() { playing_ = true; }
+  /// Stops the effect at once.
   void Stop() { playing_ = false; }
   /// Playing, and the component enabled on an active object.
   bool isPlaying() const { return playing_ && isActiveAndEnabled(); }

@@ -22,6 +22,7 @@ class Renderer : public Component {
 public:
   /// This renderer's own material.
   Material& material() { return material_; }
+  /// \copydoc material()
   const Material& material() const { return material_; }
 
   /// Scene-data fields: material.

@@ -16,6 +16,7 @@ class Engine;
 
 /// What a host hears of one audio source (or of the master volume).
 struct SoundNotice {
+  /// What a notice tells.
   enum class Kind : std::uint8_t {
     /// The source starts its clip from the beginning. A source that was
     /// playing already restarts: its former sound ends. A playing source
@@ -59,11 +60,13 @@ struct SoundNotice {
 /// calls Listen(true); the headless game keeps only its list of playing
 /// sources. Reached through `Engine::sounds()`; one per engine, made with it.
 ///
+/// ```cpp
 ///   engine.sounds().Listen(true);
 ///   for (;;) {
 ///     engine.Step(dt);
 ///     for (const gloam::SoundNotice& n : engine.sounds().Take()) mixer.Apply(n);
 ///   }
+/// ```
 ///
 /// A source is told by its id: a host keeps one voice per id, starts it on
 /// Started, sets its loudness on VolumeChanged and MasterVolumeChanged, and

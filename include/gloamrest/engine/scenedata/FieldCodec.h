@@ -25,6 +25,7 @@
 /// namespace gloam, seen before the component's registration (in its .cpp or
 /// a header the .cpp includes):
 ///
+/// ```cpp
 ///   namespace gloam {
 ///   template <>
 ///   struct FieldCodec<MyGame::Weather> {  // read by name, not by number
@@ -35,6 +36,7 @@
 ///     }
 ///   };
 ///   }  // namespace gloam
+/// ```
 ///
 /// Read sets `out` from `j` or calls ctx.Fail, which throws SceneLoadError
 /// naming the file, object path, component and field; the load then fails as
@@ -67,6 +69,7 @@ struct DataLocation {
 /// makes one per scene (and per template clone) and hands it to each Read.
 class BindContext {
 public:
+  /// Reads data of `file` into `scene` for `engine` (the loader makes these).
   BindContext(Engine& engine, Scene& scene, std::string file)
       : engine_(engine), scene_(scene) {
     location.file = std::move(file);
@@ -78,6 +81,7 @@ public:
   /// The object whose component is being read; relative paths start here.
   SceneObject* owner = nullptr;
 
+  /// The engine the scene is built for.
   Engine& engine() const { return engine_; }
   /// The scene being built; its assets and templates are what names resolve to.
   Scene& scene() const { return scene_; }
@@ -136,6 +140,7 @@ struct FieldCodec {
 
 template <>
 struct FieldCodec<bool> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(bool& out, const nlohmann::json& j, BindContext& ctx) {
     if (!j.is_boolean()) ctx.Fail("expected true or false, got " + JsonKind(j));
     out = j.get<bool>();
@@ -150,6 +155,7 @@ struct FieldCodec<bool> {
 
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(I& out, const nlohmann::json& j, BindContext& ctx) {
     if (!j.is_number_integer() && !j.is_binary()) ctx.Fail("expected a whole number, got " + JsonKind(j));
     const std::string range = std::to_string(std::numeric_limits<I>::min()) + " to " +
@@ -174,6 +180,7 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
 /// enum must be one of them adds a TypeBuilder::Check.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(E& out, const nlohmann::json& j, BindContext& ctx) {
     std::underlying_type_t<E> raw{};
     FieldCodec<std::underlying_type_t<E>>::Read(raw, j, ctx);
@@ -184,6 +191,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 /// Any number the type holds (whole numbers too); beyond its range is a load error.
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(F& out, const nlohmann::json& j, BindContext& ctx) {
     if (!j.is_number() && !j.is_binary()) ctx.Fail("expected a number, got " + JsonKind(j));
     constexpr const char* range = sizeof(F) == sizeof(float) ? "-3.4e38 to 3.4e38" : "-1.7e308 to 1.7e308";
@@ -199,6 +207,7 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 /// A JSON text, UTF-8 as written.
 template <>
 struct FieldCodec<std::string> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(std::string& out, const nlohmann::json& j, BindContext& ctx) {
     if (!j.is_string()) ctx.Fail("expected a text, got " + JsonKind(j));
     out = j.get<std::string>();
@@ -213,6 +222,7 @@ void ReadFloats(float* out, std::size_t count, const char* shape, const nlohmann
 /// [x, y, z].
 template <>
 struct FieldCodec<Vector3> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(Vector3& out, const nlohmann::json& j, BindContext& ctx) {
     float v[3];
     ReadFloats(v, 3, "[x, y, z]", j, ctx);
@@ -223,6 +233,7 @@ struct FieldCodec<Vector3> {
 /// [x, y].
 template <>
 struct FieldCodec<Vector2> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(Vector2& out, const nlohmann::json& j, BindContext& ctx) {
     float v[2];
     ReadFloats(v, 2, "[x, y]", j, ctx);
@@ -233,6 +244,7 @@ struct FieldCodec<Vector2> {
 /// Rotations are written as Euler angles in degrees, [x, y, z].
 template <>
 struct FieldCodec<Quaternion> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(Quaternion& out, const nlohmann::json& j, BindContext& ctx) {
     Vector3 e;
     FieldCodec<Vector3>::Read(e, j, ctx);
@@ -259,6 +271,7 @@ void ReadObjectPath(const nlohmann::json& j, BindContext& ctx, Bind bind) {
 /// An object reference: a path, or null.
 template <>
 struct FieldCodec<SceneObject*> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(SceneObject*& out, const nlohmann::json& j, BindContext& ctx) {
     out = nullptr;
     ReadObjectPath(j, ctx, [&out](SceneObject& target) { out = &target; });
@@ -268,6 +281,7 @@ struct FieldCodec<SceneObject*> {
 /// A transform reference: the transform of the object at a path, or null.
 template <>
 struct FieldCodec<Transform*> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(Transform*& out, const nlohmann::json& j, BindContext& ctx) {
     out = nullptr;
     ReadObjectPath(j, ctx, [&out](SceneObject& target) { out = &target.transform(); });
@@ -280,6 +294,7 @@ struct FieldCodec<Transform*> {
 /// is a load error.
 template <class C>
 struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(C*& out, const nlohmann::json& j, BindContext& ctx) {
     out = nullptr;
     if (j.is_null()) return;
@@ -320,6 +335,7 @@ struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
 /// "templates" is a load error.
 template <>
 struct FieldCodec<const Template*> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(const Template*& out, const nlohmann::json& j, BindContext& ctx) {
     out = nullptr;
     if (j.is_null()) return;
@@ -337,12 +353,14 @@ struct FieldCodec<const Template*> {
 template <class A>
 struct FieldCodec<A*, std::enable_if_t<std::is_same_v<A, Texture> || std::is_same_v<A, Sprite> ||
                                        std::is_same_v<A, AudioClip> || std::is_same_v<A, AnimationClip>>> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(A*& out, const nlohmann::json& j, BindContext& ctx);
 };
 
 /// A list of bound calls (see ReadCallbackList); code listeners are added at run time.
 template <>
 struct FieldCodec<CallbackList> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(CallbackList& out, const nlohmann::json& j, BindContext& ctx) { ReadCallbackList(out, j, ctx); }
 };
 
@@ -350,6 +368,7 @@ struct FieldCodec<CallbackList> {
 /// ("clips[2]"). It replaces what the field held.
 template <class V>
 struct FieldCodec<std::vector<V>> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(std::vector<V>& out, const nlohmann::json& j, BindContext& ctx) {
     if (!j.is_array()) ctx.Fail("expected a list, got " + JsonKind(j));
     out.clear();
@@ -373,6 +392,7 @@ struct FieldCodec<std::vector<V>> {
 /// fields left out keep their defaults, an unknown key is a load error.
 template <class S>
 struct FieldCodec<S, std::enable_if_t<Reflected<S> && !std::is_base_of_v<Component, S>>> {
+  /// Reads `j` into `out`; a bad value fails the load at ctx's place.
   static void Read(S& out, const nlohmann::json& j, BindContext& ctx) { ReadStruct(StructInfo<S>(), &out, j, ctx); }
 };
 
@@ -380,6 +400,7 @@ struct FieldCodec<S, std::enable_if_t<Reflected<S> && !std::is_base_of_v<Compone
 
 #include <gloamrest/engine/core/Scene.h>
 
+/// \cond
 template <class A>
 void gloam::FieldCodec<A*, std::enable_if_t<std::is_same_v<A, gloam::Texture> || std::is_same_v<A, gloam::Sprite> ||
                                             std::is_same_v<A, gloam::AudioClip> ||
@@ -393,3 +414,4 @@ void gloam::FieldCodec<A*, std::enable_if_t<std::is_same_v<A, gloam::Texture> ||
   out = TableOf<A>(ctx.scene().assets()).Find(name);
   if (!out) ctx.Fail("no asset named '" + name + "' of this kind; declare it under \"assets\"");
 }
+/// \endcond

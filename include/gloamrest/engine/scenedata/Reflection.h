@@ -19,6 +19,7 @@
 /// Components describe their scene-data fields and bindable methods once, next
 /// to their declaration:
 ///
+/// ```cpp
 ///   class ZombieAttack : public gloam::Component {
 ///   public:
 ///     float distance = 3.5f;
@@ -29,16 +30,21 @@
 ///        .Method("Attack", &ZombieAttack::Attack);
 ///     }
 ///   };
+/// ```
 ///
 /// and register their type name in their .cpp file:
 ///
+/// ```cpp
 ///   #include <gloamrest/engine/scenedata/Registration.h>
 ///   GLOAM_REGISTER_COMPONENT(AI::ZombieAttack, "AI::ZombieAttack");
+/// ```
 ///
 /// Reflect may also be defined in the .cpp, after that include. A scene file
 /// then names the type and sets fields by their names:
 ///
+/// ```json
 ///   {"type": "AI::ZombieAttack", "fields": {"distance": 4, "hands": "./Hands"}}
+/// ```
 ///
 /// The loader checks what it reads: an unknown type or field, a value of the
 /// wrong kind or out of the field's range, a path, component, template or
@@ -71,6 +77,7 @@ const char* ToString(ArgumentKind kind);
 struct MethodInfo {
   /// The name a call in scene data gives ("method": "Attack").
   std::string name;
+  /// What a call must give as its "argument".
   ArgumentKind argument = ArgumentKind::None;
   /// Calls the method on `target` (of the registered type) with the call's argument.
   std::function<void(Component& target, const CallArgument& argument)> invoke;
@@ -81,7 +88,9 @@ struct MethodInfo {
 struct TypeInfo {
   /// The registered name ("AI::ZombieAttack"); for a plain struct, its C++ type's name.
   std::string name;
+  /// In the order Reflect describes them.
   std::vector<FieldInfo> fields;
+  /// In the order Reflect describes them.
   std::vector<MethodInfo> methods;
   /// Makes a default instance (components only).
   std::function<std::unique_ptr<Component>()> create;
@@ -113,6 +122,7 @@ const TypeInfo& StructInfo();
 template <class T>
 class TypeBuilder {
 public:
+  /// Fills `info` (the registry makes builders; a Reflect only uses one).
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
   /// A field scene data sets by `name`. Its type F needs a FieldCodec<F>

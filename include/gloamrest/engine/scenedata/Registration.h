@@ -11,6 +11,7 @@
 #include <gloamrest/engine/scenedata/FieldCodec.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 
+/// \cond
 template <std::derived_from<gloam::Component> T>
 bool gloam::ComponentRegistry::Register(std::string name) {
   static_assert(std::is_default_constructible_v<T>, "components are made by scene data");
@@ -24,6 +25,7 @@ bool gloam::ComponentRegistry::Register(std::string name) {
   }
   return Add(std::type_index(typeid(T)), std::move(info));
 }
+/// \endcond
 
 /// Pastes two tokens after expanding them (a unique name per registration line).
 #define GLOAM_CONCAT_INNER(a, b) a##b
@@ -32,7 +34,9 @@ bool gloam::ComponentRegistry::Register(std::string name) {
 /// Registers a component type under its scene-data name while the program
 /// starts. Write it once per type, at namespace scope in the type's .cpp:
 ///
+/// ```cpp
 ///   GLOAM_REGISTER_COMPONENT(MyGame::Lamp, "MyGame::Lamp");
+/// ```
 ///
 /// The type must be default-constructible (scene data makes it). Names are
 /// the type's scene-data identity, so give each type its own ("Game::Name"
@@ -45,6 +49,7 @@ bool gloam::ComponentRegistry::Register(std::string name) {
   [[maybe_unused]] static const bool GLOAM_CONCAT(gloamRegistered_, __LINE__) = \
       ::gloam::ComponentRegistry::Global().Register<Type>(Name)
 
+/// \cond
 template <class T>
 template <class F, class Owner>
   requires std::is_base_of_v<Owner, T>
@@ -99,3 +104,4 @@ const gloam::TypeInfo& gloam::StructInfo() {
   }();
   return info;
 }
+/// \endcond

@@ -9,9 +9,13 @@ namespace gloam::ui {
 /// An axis-aligned area of the screen in pixels, (0, 0) at the bottom left:
 /// `x`, `y` its bottom-left corner, then its size.
 struct ScreenArea {
+  /// Left edge, pixels from the left of the screen.
   float x = 0;
+  /// Bottom edge, pixels from the bottom of the screen.
   float y = 0;
+  /// Pixels.
   float width = 0;
+  /// Pixels.
   float height = 0;
 
   /// Edges included.
@@ -32,13 +36,18 @@ struct ScreenArea {
 /// name "UI::Rect".
 class Rect : public Component {
 public:
+  /// The reference screen that layouts are written for, in pixels.
   static constexpr float kReferenceWidth = 1920;
+  /// \copydoc kReferenceWidth
   static constexpr float kReferenceHeight = 1080;
 
-  /// The bottom-left corner and the size, in reference pixels.
+  /// Left edge in reference pixels (0 to 1920 across the screen).
   float x = 0;
+  /// Bottom edge in reference pixels (0 to 1080 up the screen).
   float y = 0;
+  /// Reference pixels.
   float width = 0;
+  /// Reference pixels.
   float height = 0;
 
   /// This rectangle in reference pixels, as scene data gives it.

@@ -13,6 +13,7 @@ class Slider : public Component {
 public:
   /// The ends of the range; given the wrong way round they still bound it.
   float minValue = 0.0f;
+  /// \copydoc minValue
   float maxValue = 1.0f;
   /// Values are rounded to whole numbers.
   bool wholeNumbers = false;

@@ -11,6 +11,7 @@ namespace gloam {
 
 /// A half line in world space, as ray picks take it.
 struct Ray {
+  /// Where the ray starts, in world space.
   Vector3 origin;
   /// Unit length: distances along the ray are then world units. A longer or
   /// shorter direction scales every distance a pick reports.

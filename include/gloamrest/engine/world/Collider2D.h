@@ -11,12 +11,15 @@ namespace gloam {
 
 /// A 2D shape as it stands in the world x-y plane (z is ignored), in world units.
 struct Shape2D {
+  /// Which of the fields below describe the shape.
   enum class Kind : std::uint8_t { Box, Circle };
+  /// \copydoc Kind
   Kind kind = Kind::Box;
   /// The centre in world x and y.
   Vector2 center{};
-  /// The unit axes of a box, turned with its object.
+  /// A box's unit x axis, turned with its object.
   Vector2 axisX{1, 0};
+  /// A box's unit y axis, at a right angle to axisX.
   Vector2 axisY{0, 1};
   /// A box's half width and half height along its axes.
   Vector2 halfSize{};
@@ -45,6 +48,8 @@ protected:
   void OnEnable() override;
   void OnDisable() override;
 
+  /// The shape's centre in world x and y; sets its unit axes and the
+  /// object's world x and y scale (absolute), for a subclass's worldShape().
   Vector2 WorldCenter(Vector2& axisX, Vector2& axisY, Vector2& scale) const;
 
 private:
