@@ -112,6 +112,7 @@ void score::Reflect(gloam::TypeBuilder<score>& t) {
       .Field("achievementsTextObject", &score::achievementsTextObject)
       .Field("achievementsText", &score::achievementsText)
       .Field("coins", &score::coins)
+      .Field("maxValue", &score::maxValue)
       .Method("Pause", kPauseHandler)
       .Method("Pause", static_cast<void (score::*)(bool)>(&score::Pause))
       .Method("AgainKey", &score::AgainKey)
@@ -125,6 +126,7 @@ void score::Reflect(gloam::TypeBuilder<score>& t) {
           return "achievementsBackground, achievementsTextObject and achievementsText must name the banner";
         if (!s.coins || !s.coins->GetComponent<Coins>())
           return "coins must name the object that carries GUIScripts::Coins";
+        if (s.maxValue < 1) return "maxValue (the score's ceiling) must be at least 1";
         return {};
       });
 }

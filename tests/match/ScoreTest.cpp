@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,13 +13,6 @@
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/PlayerController.h>
 #include <gloamrest/match/Score.h>
-
-namespace GUIScripts {
-// Sets the private counters a test cannot reach by play in reasonable time.
-struct ScoreTestAccess {
-  static void SetCount(score& s, std::int32_t value) { s.count = value; }
-};
-}  // namespace GUIScripts
 
 namespace {
 
@@ -59,11 +53,18 @@ protected:
     engine = std::make_unique<gloam::Engine>(gloam::EngineOptions{});
   }
   // Stores what the test needs first, then loads and runs the first frame.
-  void Load(std::int32_t best = 0, std::int32_t kills = 0) {
+  void Load(std::int32_t best = 0, std::int32_t kills = 0, const std::string& scene = kScene) {
     if (best) gloam::Prefs::SetInt(keys::Score, best);
     if (kills) gloam::Prefs::SetInt(keys::CountZombie, kills);
-    engine->LoadSceneFromText("score.json", kScene);
+    engine->LoadSceneFromText("score.json", scene);
     engine->Step(kFrame);
+  }
+  // The test scene with the score's ceiling set in its data.
+  static std::string WithCeiling(std::int32_t ceiling) {
+    std::string scene = kScene;
+    const std::string field = R"("coins": "Coins")";
+    scene.replace(scene.find(field), field.size(), field + R"(, "maxValue": )" + std::to_string(ceiling));
+    return scene;
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine->Step(kFrame);
@@ -179,18 +180,39 @@ TEST_F(ScoreTest, StartAgainAlsoSaves) {
   EXPECT_EQ(Score().getCurrentScore(), 0);
 }
 
-TEST_F(ScoreTest, StopsAtTheCeilingAndTheTextStopsChanging) {
+TEST_F(ScoreTest, TheCeilingIsOneThousandMillionUnlessSceneDataSetsIt) {
   Load();
-  GUIScripts::ScoreTestAccess::SetCount(Score(), 999999998);
-  Frames(1);
-  EXPECT_EQ(Shown(), "0999999999");
-  Frames(1);
-  EXPECT_EQ(Score().getCurrentScore(), 1000000000);
-  EXPECT_EQ(Shown(), "1000000000");
-  Frames(10);
-  EXPECT_EQ(Score().getCurrentScore(), 1000000000);
-  EXPECT_EQ(Shown(), "1000000000");
+  EXPECT_EQ(Score().maxValue, 1000000000);
+  EXPECT_EQ(score::kMaxValue, 1000000000);
 }
+
+struct CeilingCase {
+  std::int32_t ceiling;
+  const char* shown;  // the text once the ceiling is reached
+};
+
+class ScoreCeiling : public ScoreTest, public ::testing::WithParamInterface<CeilingCase> {};
+
+TEST_P(ScoreCeiling, StopsAtTheCeilingAndTheTextStopsChanging) {
+  const std::int32_t ceiling = GetParam().ceiling;
+  Load(0, 0, WithCeiling(ceiling));  // the first frame counts one
+  Frames(ceiling - 2);
+  EXPECT_EQ(Score().getCurrentScore(), std::max(ceiling - 1, 1));
+  Frames(1);
+  EXPECT_EQ(Score().getCurrentScore(), ceiling);
+  EXPECT_EQ(Shown(), GetParam().shown);
+  Frames(10);
+  EXPECT_EQ(Score().getCurrentScore(), ceiling);
+  EXPECT_EQ(Shown(), GetParam().shown);
+  engine->Press("Canvas/Reset");
+  Frames(ceiling + 5);
+  EXPECT_EQ(Score().getCurrentScore(), ceiling) << "a score started over stops at the same ceiling";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScoreCeiling,
+                         ::testing::Values(CeilingCase{1, "0000000001"}, CeilingCase{2, "0000000002"},
+                                           CeilingCase{12, "0000000012"}),
+                         [](const auto& info) { return std::to_string(info.param.ceiling); });
 
 struct MilestoneCase {
   std::int32_t kills;
@@ -383,7 +405,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadScore{"NoBanner", R"({"objects": [
           {"name": "Score", "components": [{"type": "UI::Text"}, {"type": "GUIScripts::score", "fields": {"coins": "C"}}]},
           {"name": "C", "components": [{"type": "GUIScripts::Coins"}]}]})",
-                 "banner"}),
+                 "banner"},
+        BadScore{"CeilingBelowOne", R"({"objects": [
+          {"name": "Score", "components": [{"type": "UI::Text"}, {"type": "GUIScripts::score", "fields": {
+            "achievementsBackground": "B", "achievementsTextObject": "T", "achievementsText": "T", "coins": "C",
+            "maxValue": 0}}]},
+          {"name": "B"}, {"name": "T", "components": [{"type": "UI::Text"}]},
+          {"name": "C", "components": [{"type": "GUIScripts::Coins"}]}]})",
+                 "maxValue"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,8 +9,10 @@
 
 namespace ads {
 
-// The interstitial of a game scene: shown after every third death of the
-// player, when one has loaded by then.
+/// The interstitial of a game scene (on "Ads"): loads one at its first step from the ads service
+/// (unit id from the [ads] settings) and shows it after every third death of the player
+/// (DeathEvent), when one has loaded by then; a third death without a loaded ad starts the count
+/// again.
 class admobInGame : public gloam::Component {
 private:
   // Replaced by a new one after every show.
@@ -19,11 +21,14 @@ private:
   std::int32_t countDeath = 0;
 
 public:
+  /// Deaths per interstitial attempt.
   static constexpr std::int32_t MAX_COUNT_DEATH = 3;
 
-  // Shows the interstitial now if one is loaded; the death count stays.
+  /// Shows the interstitial now if one is loaded (and loads the next); the death count stays.
+  /// Without a loaded ad, nothing.
   void ShowDirectly();
 
+  /// Scene data: the bindable ShowDirectly.
   static void Reflect(gloam::TypeBuilder<admobInGame>& t);
 
 protected:

@@ -13,6 +13,7 @@ struct LevelRoute {
   const char* button;       ///< the level button's object path
 };
 
+/// The three levels' routes, in build order.
 inline constexpr LevelRoute kLevelRoutes[] = {{"forest", "game", "Canvas/Select/Forest"},
                                               {"winter", "wintergame", "Canvas/Select/Winter"},
                                               {"sea", "watergame", "Canvas/Select/Sea"}};

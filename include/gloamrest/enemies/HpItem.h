@@ -5,10 +5,12 @@
 
 namespace other {
 
-// A health pickup in the arena: back to the pool after five seconds unless a
-// tap takes it first.
+/// A health pickup in the arena (the template "HpItem", tag "Hp", brought by other::HpSpawn): back
+/// to the pool five seconds after each activation unless a tap takes it first (other::Controls
+/// recycles it and raises HealEvent).
 class HpItem : public gloam::Component {
 public:
+  /// Seconds of game time a pickup stays in the arena.
   static constexpr float kLifetime = 5.0f;
 
 protected:

@@ -8,16 +8,21 @@
 
 namespace AI {
 
-// Lets a zombie hurt the player: within reach of "Hands" it plays its attack
-// and drains health (a boss takes it all), unless the shield or the
-// telekinetic grab blocks it.
+/// Lets a zombie hurt the player: within reach of "Hands" it plays its attack and drains health (a
+/// boss takes it all at once), unless the shield or the telekinetic grab blocks it; 0.2 seconds
+/// after each drain it raises HitEvent, and once health is gone it calls EventManager::Death. On
+/// every zombie template. Without "Hands" in the scene it logs a warning at start and stays idle.
 class ZombieAttack : public gloam::Component {
 public:
-  static constexpr float kReach = 3.5f;       // world units between the zombie and "Hands"
+  /// World units between the zombie and "Hands" within which it attacks.
+  static constexpr float kReach = 3.5f;
+  /// Health drained per second of game time in reach (a fraction of full health).
   static constexpr float kDrainPerSecond = 0.5f;
+  /// Seconds of game time from a drain to its HitEvent.
   static constexpr float kHitDelay = 0.2f;
 
-  // Set at creation, whatever scene data held.
+  /// The transform of "Hands", found at the first step (null when the scene has none); not scene
+  /// data.
   gloam::Transform* target = nullptr;
 
 private:

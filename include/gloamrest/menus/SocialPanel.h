@@ -8,21 +8,29 @@
 
 namespace GUIScripts {
 
-// The menu's share buttons and the maker's pages, opened in the system's
-// browser with the best score in the share texts. The endpoints, the store
-// page base and the maker's site are build settings ([share]).
+/// The menu's share buttons and the maker's pages (on "Canvas/Social"), opened through the browser
+/// service with the best score (read at its first step) in the share texts. The endpoints, the
+/// store page base and the maker's site are build settings ([share]); the texts go out as they are,
+/// not percent-encoded.
 class SocialPanel : public gloam::Component {
 private:
   std::int32_t bestscore = 0;
 
 public:
+  /// Opens the VK share of the store page.
   void VKShare();
+  /// Opens the Facebook share of the store page.
   void FacebookShare();
+  /// Opens the Google+ share of the store page.
   void GooglePlusShare();
+  /// Opens a Twitter post with the best score and the store page.
   void TwitterShare();
+  /// Opens the maker's site.
   void OpenSite();
+  /// Opens the game's privacy policy on the maker's site.
   void OpenPrivacyPolicy();
 
+  /// Scene data: the six bindable calls.
   static void Reflect(gloam::TypeBuilder<SocialPanel>& t);
 
 protected:

@@ -5,10 +5,12 @@
 
 namespace GUIScripts {
 
-// Menu start-up: applies the stored master volume and frame-rate cap, and
-// records the display's resolution the first time the game runs.
+/// Menu start-up (on "Menu Start"): applies the stored master volume and frame-rate cap (60 when
+/// none is stored), and records the display's resolution under "Resolution" the first time the game
+/// runs.
 class StartGame : public gloam::Component {
 public:
+  /// No scene-data fields.
   static void Reflect(gloam::TypeBuilder<StartGame>& t);
 
 protected:

@@ -11,12 +11,15 @@ class Text;
 
 namespace GUIScripts {
 
-// Shows the average frame rate over intervals of `updateInterval` seconds,
-// for example "59.87 FPS". Each frame counts as fast as the game time runs,
-// so a paused game counts 0 FPS.
+/// Shows the average frame rate over intervals of `updateInterval` seconds of real time, for
+/// example "59.87 FPS" (on "Canvas/Fps" in the menu). Each frame counts as fast as the game time
+/// runs, so a paused game counts 0 FPS. Without a label it logs a warning at start and switches
+/// itself off.
 class fps : public gloam::Component {
 public:
+  /// The label (scene data).
   gloam::ui::Text* zguiText = nullptr;
+  /// Seconds of real time per shown average.
   float updateInterval = 0.5f;
 
 private:
@@ -25,6 +28,7 @@ private:
   float timeleft = 0.0f;
 
 public:
+  /// Scene data: zguiText and updateInterval.
   static void Reflect(gloam::TypeBuilder<fps>& t);
 
 protected:

@@ -8,30 +8,31 @@
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/roulettes/DateTime.h>
 
-// The cooldown both NTP-gated timers keep: the end is stored as date-time
-// text, the reference time is the last NTP time, advanced frame by frame.
-// The two timers differ only in where the end lives and how long a cooldown
-// lasts; they carry the same three fetchers.
+/// The cooldown both NTP-gated timers keep (the base of ::TimeRoulette and roulette::TimeRoulette):
+/// the end is stored as date-time text, the reference time is the last NTP time, advanced frame by
+/// frame. The two timers differ only in where the end lives and how long a cooldown lasts; they
+/// carry the same three fetchers.
 class NtpCooldown : public gloam::Component {
 public:
-  // Loads the stored end, fetches NTP time and answers whether the cooldown
-  // is over. Throws gloam::NetworkError when the fetch fails and
-  // StoredDateTimeError when the stored end does not read as a date-time;
-  // either ends the operation that asked.
+  /// Loads the stored end, fetches NTP time and answers whether the cooldown is over (the end
+  /// strictly earlier; an absent end, or a secure one that does not decrypt, reads as the minimum).
+  /// Throws gloam::NetworkError when the fetch fails and StoredDateTimeError when the stored end
+  /// does not read as a date-time; either ends the operation that asked.
   bool IsCanContinue();
-  // Advances the reference time by this frame and gives the time left as
-  // "{hours}:{minutes}:{seconds}", or nothing once the cooldown is over.
+  /// Advances the reference time by this frame's game time and gives the time left as
+  /// "{hours}:{minutes}:{seconds}" (no padding), or nothing once the cooldown is over.
   std::optional<std::string> TimeLeft();
-  // Stores the end of a new cooldown, measured from the reference time.
+  /// Stores the end of a new cooldown, measured from the reference time.
   void Save();
 
-  // NTP time, UTC; throws gloam::NetworkError when the exchange fails.
+  /// NTP time, UTC; throws gloam::NetworkError when the exchange fails.
   static DateTime GetNetworkTime();
-  // The HTTP time page, local time; the minimum date-time on failure.
+  /// The HTTP time page, local time; the minimum date-time on failure.
   static DateTime GetNistTime();
-  // The daytime service, local time; the minimum date-time on failure.
+  /// The daytime service, local time; the minimum date-time on failure.
   static DateTime GetNistTime1();
-  // The NTP host names in order of preference (a setting); only the first is asked.
+  /// The NTP host names in order of preference (the [time] setting ntp_servers); only the first is
+  /// asked.
   static const std::vector<std::string>& NtpServers();
 
 protected:

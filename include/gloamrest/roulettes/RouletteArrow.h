@@ -15,10 +15,12 @@ class Collider2D;
 
 namespace roulette {
 
-// The coin wheel's pointer: remembers the segment it last touched, shows the
-// stored coin balance and pays the segment's prize into it.
+/// The coin wheel's pointer (on "Canvas/Wheel/Pointer"): remembers the segment it last touched (a
+/// 2D contact), shows the stored coin balance and pays the segment's prize into it. The segments
+/// are named after their prize in coins.
 class arrow : public gloam::Component {
 public:
+  /// Shows the balance (scene data; required).
   gloam::ui::Text* text = nullptr;
 
 private:
@@ -26,16 +28,19 @@ private:
   Safe::SafeInt coins;
 
 public:
-  // Pays the prize the last touched segment names into the stored balance.
+  /// Reloads the stored balance ("coins"), adds the prize the last touched segment names and stores
+  /// it; without a touch, with a name that is no number, or past the cap, nothing is stored.
   void GiveCoins();
-  // Adds to the working balance when it stays within the cap.
+  /// Adds to the working balance and shows it when it stays within the cap; a negative count or one
+  /// past the cap is dropped whole. Not stored.
   void AddCoin(std::int32_t count);
 
+  /// The segment last touched; empty before any contact.
   const std::optional<std::string>& NameObject() const { return nameObject; }
-  // The coins a segment of this name pays, or nothing for a name that is no
-  // decimal integer.
+  /// The coins a segment of this name pays, or nothing for a name that is no decimal integer.
   static std::optional<std::int32_t> Prize(const std::string& name);
 
+  /// Scene data: "text" and the bindable GiveCoins; a load fails (SceneLoadError) without the text.
   static void Reflect(gloam::TypeBuilder<arrow>& t);
 
 protected:

@@ -6,15 +6,16 @@
 
 #include <gloamrest/roulettes/DateTime.h>
 
-// A cooldown's end as the preference store keeps it: date-time text under a
-// plain key or a SecurePrefs key.
+/// A cooldown's stored end that does not read as a date-time; the message names the key and says
+/// that deleting the entry clears the cooldown.
 class StoredDateTimeError : public DateTimeFormatError {
 public:
+  /// `why` says what is wrong with `text`, the entry under `key`.
   StoredDateTimeError(std::string key, std::string text, const std::string& why);
 
-  // The key whose entry does not read, "timeRoulette".
+  /// The key whose entry does not read, e.g. "timeRoulette".
   const std::string& key() const { return key_; }
-  // What the entry holds, shortened and with control characters shown as '?'.
+  /// What the entry holds, cut to 40 characters and with control characters shown as '?'.
   const std::string& shownText() const { return shownText_; }
 
 private:
@@ -22,8 +23,7 @@ private:
   std::string shownText_;
 };
 
-// The end stored under `key`; nothing when the key is absent (or, when
-// `secure`, its entry does not decrypt: it then reads as the key's default).
-// Throws StoredDateTimeError naming the key when the text is not a date-time;
-// the message says that deleting the entry clears the cooldown.
+/// The end stored under `key` (plain, or through SecurePrefs when `secure`); nothing when the key
+/// is absent or, when `secure`, its entry does not decrypt (it then reads as the key's default).
+/// Throws StoredDateTimeError naming the key when the text is not a date-time.
 std::optional<DateTime> ReadStoredDateTime(std::string_view key, bool secure);

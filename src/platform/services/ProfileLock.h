@@ -4,16 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include <gloamrest/services/PreferenceStore.h>  // StoreError
+#include <gloamrest/services/ProfileInUseError.h>
 
 namespace gloam {
-
-// Another engine, in this process or another, holds the profile. The message
-// names the holder (its process id and command line) and what to do.
-class ProfileInUseError : public StoreError {
-public:
-  using StoreError::StoreError;
-};
 
 // One profile, one writer: an exclusive lock (flock) on `profile.lock` in the
 // profile folder, held for the object's life. Each component of the game loads
