@@ -40,8 +40,11 @@ public:
   static void Reflect(TypeBuilder<AudioSource>& t);
 
 protected:
+  /// Plays when playOnAwake.
   void OnEnable() override;
+  /// Stops the sound.
   void OnDisable() override;
+  /// Stops the sound.
   void OnDestroy() override;
 
 private:

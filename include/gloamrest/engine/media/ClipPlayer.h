@@ -45,6 +45,7 @@ public:
   static void Reflect(TypeBuilder<ClipPlayer>& t);
 
 protected:
+  /// Plays the default clip when playAutomatically.
   void OnEnable() override;
 
 private:

@@ -26,6 +26,7 @@ public:
   static void Reflect(TypeBuilder<ParticleSystem>& t);
 
 protected:
+  /// Plays when playOnAwake.
   void OnEnable() override {
     if (playOnAwake) playing_ = true;
   }

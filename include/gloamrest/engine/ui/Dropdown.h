@@ -39,6 +39,7 @@ public:
   static void Reflect(TypeBuilder<Dropdown>& t);
 
 protected:
+  /// Shows the chosen caption from the start.
   void Awake() override { RefreshShownValue(); }
 
 private:

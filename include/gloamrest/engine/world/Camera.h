@@ -42,7 +42,9 @@ public:
   static void Reflect(TypeBuilder<Camera>& t);
 
 protected:
+  /// The main camera is looked up again.
   void OnEnable() override;
+  /// The main camera is looked up again.
   void OnDisable() override;
 };
 

@@ -35,7 +35,9 @@ public:
   virtual std::optional<float> Intersect(const Ray& ray, float maxDistance) const = 0;
 
 protected:
+  /// Joins the ray picks; a subclass that overrides it calls this one.
   void OnEnable() override;
+  /// Leaves the ray picks; a subclass that overrides it calls this one.
   void OnDisable() override;
 
 private:

@@ -45,7 +45,9 @@ public:
   bool Overlaps(const Collider2D& other) const { return Shape2D::Overlap(worldShape(), other.worldShape()); }
 
 protected:
+  /// Joins the contacts; a subclass that overrides it calls this one.
   void OnEnable() override;
+  /// Leaves the contacts, ending its pairs with exits; a subclass that overrides it calls this one.
   void OnDisable() override;
 
   /// The shape's centre in world x and y; sets its unit axes and the

@@ -39,7 +39,9 @@ public:
   static void Reflect(TypeBuilder<GazePointer>& t);
 
 protected:
+  /// Casts the gaze ray and tells targets it came onto or left.
   void Update() override;
+  /// Tells the target under the gaze that it left, if its object is still active.
   void OnDisable() override;
 
 private:

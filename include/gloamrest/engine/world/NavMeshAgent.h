@@ -43,7 +43,9 @@ public:
   static void Reflect(TypeBuilder<NavMeshAgent>& t);
 
 protected:
+  /// Joins the agents the engine advances.
   void OnEnable() override;
+  /// Leaves them and stands (zero velocity).
   void OnDisable() override;
 
 private:
