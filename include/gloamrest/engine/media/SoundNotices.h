@@ -98,7 +98,7 @@ public:
   /// sources for clips that ran out, volume and mute changes and the master
   /// volume. Call once per frame after Engine::Step (calling it less often
   /// only delays the notices, up to kCapacity of them). The span stays valid
-  /// until the next Take or Listen; empty while not listening.
+  /// until the next Take; empty while not listening.
   std::span<const SoundNotice> Take();
 
   /// Notices lost because more than kCapacity waited, counted since the
