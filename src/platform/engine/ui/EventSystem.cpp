@@ -13,7 +13,7 @@ namespace {
 
 void Topmost(SceneObject& object, Vector2 point, SceneObject*& found) {
   if (!object.activeInHierarchy()) return;
-  if (auto* rect = object.GetComponent<Rect>(); rect && rect->isActiveAndEnabled() && rect->OnScreen().Contains(point))
+  if (auto* rect = object.GetComponent<Rect>(); rect && rect->isActiveAndEnabled() && rect->screenArea().Contains(point))
     found = &object;
   for (std::size_t i = 0; i < object.childCount(); ++i) Topmost(*object.GetChild(i), point, found);
 }

@@ -52,7 +52,7 @@ bool Physics2D::Before(const Pair& x, const Pair& y) {
 void Physics2D::Step() {
   const std::size_t count = shapes_.size();
   worldShapes_.resize(count);
-  for (std::size_t i = 0; i < count; ++i) worldShapes_[i] = shapes_[i]->WorldShape();
+  for (std::size_t i = 0; i < count; ++i) worldShapes_[i] = shapes_[i]->worldShape();
 
   next_.clear();
   for (std::size_t i = 0; i < count; ++i) {
