@@ -67,7 +67,7 @@ TEST(ComponentRegistry, AFieldTypeOfTheAuthorsOwnReadsThroughItsCodecAndFailsWit
   engine.LoadSceneFromText("lamps.json", R"({"objects": [
       {"name": "Porch", "components": [{"type": "test::Lamp", "fields": {"weather": "rain"}}]}]})");
   EXPECT_EQ(engine.Find("Porch")->GetComponent<regtest::Lamp>()->weather, regtest::Weather::Rain);
-  EXPECT_EQ(engine.Find("Porch")->GetComponent<regtest::Lamp>()->TypeName(), "test::Lamp");
+  EXPECT_EQ(engine.Find("Porch")->GetComponent<regtest::Lamp>()->typeName(), "test::Lamp");
 
   try {
     engine.LoadSceneFromText("lamps.json", R"({"objects": [
