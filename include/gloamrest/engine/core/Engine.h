@@ -28,6 +28,7 @@
 #include <gloamrest/services/Browser.h>
 #include <gloamrest/services/InAppStore.h>
 #include <gloamrest/services/NetworkTransport.h>
+#include <gloamrest/services/ProfileInUseError.h>
 #include <gloamrest/services/PreferenceStore.h>
 #include <gloamrest/services/SecureStore.h>
 #include <gloamrest/services/Settings.h>
