@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine.Step(1.0f / 60);
   engine.secure().Write(other::iCloud::recordKey, gloamfuzz::Text(data, size));
   GLOAMFUZZ_CHECK(engine.Press("Restore"));
-  const std::size_t written = gloam::Prefs::Store().Entries().size();
+  const std::size_t written = gloam::Prefs::store().entries().size();
   if (other::iCloud::lastRestore.refusal == other::iCloud::RestoreRefusal::None)
     GLOAMFUZZ_CHECK(written == 7);
   else

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   try {
-    for (const auto& entry : store->Entries()) {
+    for (const auto& entry : store->entries()) {
       GLOAMFUZZ_CHECK(store->HasKey(entry.key));
       store->GetInt(entry.key);
       store->GetFloat(entry.key);

@@ -38,7 +38,7 @@ int main() {
   auto* tower = engine.Find("Tower")->GetComponent<beacon::Beacon>();
   //! [scene]
   Expect(tower->period == 0.25f && tower->label == "north", "the fields come from the scene data");
-  Expect(tower->TypeName() == "beacon::Beacon", "the component answers to its registered name");
+  Expect(tower->typeName() == "beacon::Beacon", "the component answers to its registered name");
 
   //! [code]
   // The same component added in code, its field set there.

@@ -25,7 +25,7 @@ void admobInGame::RequestInterstitial() {
 void admobInGame::ShowInterstitial() {
   countDeath = countDeath + 1;
   if (countDeath != MAX_COUNT_DEATH) return;
-  if (interstitial && interstitial->IsLoaded()) {
+  if (interstitial && interstitial->isLoaded()) {
     interstitial->Show();
     RequestInterstitial();
   }
@@ -34,7 +34,7 @@ void admobInGame::ShowInterstitial() {
 }
 
 void admobInGame::ShowDirectly() {
-  if (interstitial && interstitial->IsLoaded()) {
+  if (interstitial && interstitial->isLoaded()) {
     interstitial->Show();
     RequestInterstitial();
   }

@@ -19,7 +19,7 @@ void AdmobRewarded::Init() {
 }
 
 void AdmobRewarded::ShowRewardedAd() {
-  if (rewardedAd && rewardedAd->IsLoaded()) rewardedAd->Show();
+  if (rewardedAd && rewardedAd->isLoaded()) rewardedAd->Show();
 }
 
 void AdmobRewarded::HandleUserEarnedReward(gloam::RewardedAd& /*sender*/, const gloam::Reward& /*reward*/) {

@@ -78,7 +78,7 @@ MatchResult RunMatch(const AppContext& context, const MatchSetup& asked, MatchHo
     hooks.record->setup = setup;
     hooks.record->deviceId = engine.deviceId();
     hooks.record->securePrefs = engine.settings().securePrefs;
-    hooks.record->prefs = engine.prefs().Entries();
+    hooks.record->prefs = engine.prefs().entries();
   }
   MatchReport report(engine, hooks.keepEvents);
   const autoplay::LevelRoute& level = *autoplay::FindLevel(setup.level);

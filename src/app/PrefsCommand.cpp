@@ -104,7 +104,7 @@ void List(const AppContext& context) {
   for (const auto& k : keys::All)
     if (k.store == keys::Store::Secure) hashed.emplace_back(SecurePrefs::HashedName(k.name), &k);
 
-  for (const auto& e : gloam::Prefs::Store().Entries()) {
+  for (const auto& e : gloam::Prefs::store().entries()) {
     auto it = std::find_if(hashed.begin(), hashed.end(), [&](const auto& h) { return h.first == e.key; });
     if (it == hashed.end()) {
       rows.push_back({e.key, TypeName(e.type), ValueText(e), Typed(ValueText(e), e.type)});
@@ -146,7 +146,7 @@ void Get(const AppContext& context, const PrefsOptions& o) {
                 *text + "\n");
     return;
   }
-  for (const auto& e : gloam::Prefs::Store().Entries()) {
+  for (const auto& e : gloam::Prefs::store().entries()) {
     if (e.key == o.key) {
       PrintResult(context, {{"key", o.key}, {"type", TypeName(e.type)}, {"value", Typed(ValueText(e), e.type)}},
                   ValueText(e) + "\n");

@@ -75,7 +75,7 @@ bool AutoPlayer::TapWidget(const char* path) {
   if (!o || !o->activeInHierarchy()) return false;
   const auto* rect = o->GetComponent<gloam::ui::Rect>();
   if (!rect) return false;
-  Tap(rect->OnScreen().center());
+  Tap(rect->screenArea().center());
   return true;
 }
 

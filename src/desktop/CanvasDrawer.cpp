@@ -149,7 +149,7 @@ bool CanvasDrawer::Animated(gloam::Engine& engine, const gloam::SceneObject& obj
       alpha = 1;
     }
     gloam::ui::ScreenArea area{0, 0, width_, height_};
-    if (const auto* rect = o->GetComponent<gloam::ui::Rect>()) area = rect->OnScreen();
+    if (const auto* rect = o->GetComponent<gloam::ui::Rect>()) area = rect->screenArea();
     centre = {area.x + area.width / 2, height_ - (area.y + area.height / 2)};
     return true;
   }
@@ -365,7 +365,7 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
     animations_.clear();
   }
   std::erase_if(animations_, [](const Animation& a) {
-    const auto* p = a.object->IsDestroyed() ? nullptr : a.object->GetComponent<gloam::ClipPlayer>();
+    const auto* p = a.object->isDestroyed() ? nullptr : a.object->GetComponent<gloam::ClipPlayer>();
     return !p || p->playing() != a.clip;
   });
 
@@ -416,7 +416,7 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
   if (host.openDropdown && host.openDropdown->isActiveAndEnabled()) {
     const auto* rect = host.openDropdown->gameObject().GetComponent<gloam::ui::Rect>();
     if (rect) {
-      const gloam::ui::ScreenArea box = rect->OnScreen();
+      const gloam::ui::ScreenArea box = rect->screenArea();
       const auto& options = host.openDropdown->options;
       const int count = static_cast<int>(options.size());
       for (int i = 0; i < count; ++i) {

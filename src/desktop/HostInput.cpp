@@ -33,7 +33,7 @@ gloam::Vector2 HostInput::ToScreen(int x, int y) const {
 void HostInput::DragSlider(gloam::Vector2 p) {
   const auto* rect = dragging_->gameObject().GetComponent<gloam::ui::Rect>();
   if (!rect) return;
-  const gloam::ui::ScreenArea a = rect->OnScreen();
+  const gloam::ui::ScreenArea a = rect->screenArea();
   const float f = a.width > 0 ? std::fmin(1.0f, std::fmax(0.0f, (p.x - a.x) / a.width)) : 0;
   float v = dragging_->minValue + f * (dragging_->maxValue - dragging_->minValue);
   if (dragging_->wholeNumbers) v = std::round(v);
@@ -58,7 +58,7 @@ void HostInput::Press(int x, int y) {
       if (const auto* rect = dropdown->gameObject().GetComponent<gloam::ui::Rect>()) {
         const int count = static_cast<int>(dropdown->options.size());
         for (int i = 0; i < count; ++i)
-          if (DropdownRow(rect->OnScreen(), i, count, static_cast<float>(engine_.screenHeight())).Contains(p)) {
+          if (DropdownRow(rect->screenArea(), i, count, static_cast<float>(engine_.screenHeight())).Contains(p)) {
             engine_.Contain("choosing a drop-down entry", [&] { dropdown->SetValue(i); });
             break;
           }
@@ -86,7 +86,7 @@ void HostInput::Press(int x, int y) {
 void HostInput::Move(int x, int y) {
   const gloam::Vector2 p = ToScreen(x, y);
   if (dragging_) {
-    if (dragging_->gameObject().IsDestroyed() || !dragging_->isActiveAndEnabled())
+    if (dragging_->gameObject().isDestroyed() || !dragging_->isActiveAndEnabled())
       dragging_ = nullptr;
     else
       engine_.Contain("dragging a slider", [&] { DragSlider(p); });

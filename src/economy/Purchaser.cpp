@@ -96,7 +96,7 @@ void Purchaser::Start() {
 void Purchaser::OnDestroy() {
   Roulette::WinEvent.Unsubscribe(Callback::Bind(this, &Purchaser::GiveItem));
   // The store keeps what it has for us until the next shop listens.
-  if (Store().Listener() == this) Store().SetListener(nullptr);
+  if (Store().listener() == this) Store().SetListener(nullptr);
 }
 
 void Purchaser::RestoreBuyedItems() {
@@ -241,7 +241,7 @@ void Purchaser::BuyProductID(const std::string& productId) {
 void Purchaser::InitializePurchasing() {
   if (IsInitialized()) return;
   gloam::InAppStore& store = Store();
-  gloam::ProductCatalog builder(store.DefaultModule());
+  gloam::ProductCatalog builder(store.defaultModule());
   const auto add = [&](const std::string& id, const std::string& apple, const std::string& google,
                        const std::string& windowsPhone8, const std::string& winRT) {
     builder.AddProduct(id, gloam::ProductType::Consumable,
@@ -261,9 +261,9 @@ void Purchaser::RestorePurchases() {
     gloam::Log::Info("RestorePurchases FAIL. Not initialized.");
     return;
   }
-  const gloam::StorePlatform platform = Store().Platform();
+  const gloam::StorePlatform platform = Store().platform();
   const std::shared_ptr<gloam::StoreExtensions> extensions = m_StoreExtensionProvider.lock();
-  gloam::AppleStoreExtension* apple = extensions ? extensions->Apple() : nullptr;
+  gloam::AppleStoreExtension* apple = extensions ? extensions->apple() : nullptr;
   const bool applePlatform =
       platform == gloam::StorePlatform::ApplePhone || platform == gloam::StorePlatform::AppleDesktop;
   if (applePlatform && apple != nullptr) {
@@ -327,7 +327,7 @@ gloam::ProcessingResult Purchaser::ProcessPurchase(const gloam::PurchaseArgs& ar
 void Purchaser::AddCoins(int count) {
   currency->Add(count);
   currency->Save();
-  if (textCurrency == nullptr || textCurrency->gameObject().IsDestroyed()) {
+  if (textCurrency == nullptr || textCurrency->gameObject().isDestroyed()) {
     gloam::SceneObject* label = gloam::Engine::Current().Find("coinsCountText");
     textCurrency = label != nullptr ? label->GetComponent<gloam::ui::Text>() : nullptr;
   }
@@ -354,7 +354,7 @@ void Purchaser::AddToStock(const Stock& stock, std::int32_t amount) {
 }
 
 void Purchaser::GiveItem() {
-  const bool rouletteLive = roulette != nullptr && !roulette->gameObject().IsDestroyed();
+  const bool rouletteLive = roulette != nullptr && !roulette->gameObject().isDestroyed();
   const std::string name = rouletteLive ? roulette->GetWinnerItem() : std::string();
   const std::array<std::pair<std::string_view, const Stock*>, 3> stockPrizes{
       {{"ImageHand5", &handStock}, {"ImageShield5", &shieldStock}, {"ImageSpears5", &spearsStock}}};
@@ -373,7 +373,7 @@ void Purchaser::GiveItem() {
 
 gloam::Routine Purchaser::RecycleItems() {
   co_await gloam::WaitForSeconds{kRecycleDelay};
-  if (roulette != nullptr && !roulette->gameObject().IsDestroyed()) roulette->RecycleAllItems();
+  if (roulette != nullptr && !roulette->gameObject().isDestroyed()) roulette->RecycleAllItems();
 }
 
 // --- scene data ----------------------------------------------------------

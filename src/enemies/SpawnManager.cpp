@@ -28,7 +28,7 @@ void SpawnManager::Start() {
 
   // Scene data is checked at load; a spawner put together in code is checked here.
   if (const std::string problem = CheckLists(*this); !problem.empty()) {
-    gloam::Log::Error(TypeName() + " on '" + gameObject().Path() + "': " + problem + "; it spawns nothing");
+    gloam::Log::Error(typeName() + " on '" + gameObject().path() + "': " + problem + "; it spawns nothing");
     return;
   }
 

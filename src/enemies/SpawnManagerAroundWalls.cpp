@@ -21,7 +21,7 @@ void SpawnManagerAroundWalls::Start() {
   if (LevelManager::mode == 1) return;
   // Scene data is checked at load; a spawner put together in code is checked here.
   if (const std::string problem = CheckLists(*this); !problem.empty()) {
-    gloam::Log::Error(TypeName() + " on '" + gameObject().Path() + "': " + problem + "; it spawns nothing");
+    gloam::Log::Error(typeName() + " on '" + gameObject().path() + "': " + problem + "; it spawns nothing");
     return;
   }
   StartRoutine(Spawn());

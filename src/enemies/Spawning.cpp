@@ -9,7 +9,7 @@ namespace other {
 
 void Spawning::Start() {
   if (!hazard) {
-    gloam::Log::Error(TypeName() + " on '" + gameObject().Path() + "': hazard is not set; it spawns nothing");
+    gloam::Log::Error(typeName() + " on '" + gameObject().path() + "': hazard is not set; it spawns nothing");
     return;
   }
   StartRoutine(SpawnWaves());

@@ -291,7 +291,7 @@ void Zombie::TintDeathParticles(gloam::Texture* other::EventManager::*texture) {
 }
 
 void Zombie::Warn(const std::string& what) const {
-  gloam::Log::Warning(TypeName() + " on '" + gameObject().Path() + "': " + what);
+  gloam::Log::Warning(typeName() + " on '" + gameObject().path() + "': " + what);
 }
 
 }  // namespace AI

@@ -24,7 +24,7 @@ void ZombieAttack::Start() {
   gloam::SceneObject* hands = gameObject().engine().Find("Hands");
   target = hands ? &hands->transform() : nullptr;
   if (!target)
-    gloam::Log::Warning(TypeName() + " on '" + gameObject().Path() + "': no object \"Hands\" in the scene; it will not attack");
+    gloam::Log::Warning(typeName() + " on '" + gameObject().path() + "': no object \"Hands\" in the scene; it will not attack");
   audioZombie = GetComponent<gloam::AudioSource>();
 }
 

@@ -9,7 +9,7 @@ namespace other {
 
 void ZombieTelekinesisSpawn::Start() {
   if (!zombieTelekinesis) {
-    gloam::Log::Error(TypeName() + " on '" + gameObject().Path() + "': zombieTelekinesis is not set; it brings nothing");
+    gloam::Log::Error(typeName() + " on '" + gameObject().path() + "': zombieTelekinesis is not set; it brings nothing");
     return;
   }
   StartRoutine(Spawn());

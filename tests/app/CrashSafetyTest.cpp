@@ -62,7 +62,7 @@ State Read(const fs::path& profile) {
   for (const keys::StoredKey& key : keys::All)
     if (key.store == keys::Store::Secure) secureNames[SecurePrefs::HashedName(key.name)] = std::string(key.name);
   State state;
-  for (const auto& entry : engine.prefs().Entries()) {
+  for (const auto& entry : engine.prefs().entries()) {
     const auto secure = secureNames.find(entry.key);
     if (secure != secureNames.end()) {
       state["secure " + secure->second] = SecurePrefs::Read(secure->second).value_or("(unreadable)");

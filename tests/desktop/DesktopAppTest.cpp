@@ -233,12 +233,12 @@ TEST_F(DesktopFixture, TheStoredFrameRateCapPacesTheWindowAndZeroMeansSixty) {
 TEST_F(DesktopFixture, AResizeChangesTheScreenTheEngineReportsAndTheCanvasFollows) {
   DesktopApp& app = Open();
   Run(2);
-  const gloam::ui::ScreenArea before = app.engine().Find("Canvas/Shop/BuyHand")->GetComponent<gloam::ui::Rect>()->OnScreen();
+  const gloam::ui::ScreenArea before = app.engine().Find("Canvas/Shop/BuyHand")->GetComponent<gloam::ui::Rect>()->screenArea();
   SDL_SetWindowSize(app.window(), 640, 360);
   for (int i = 0; i < 60 && app.engine().screenWidth() != 640; ++i) Run(1);
   EXPECT_EQ(app.engine().screenWidth(), 640);
   EXPECT_EQ(app.engine().screenHeight(), 360);
-  const gloam::ui::ScreenArea after = app.engine().Find("Canvas/Shop/BuyHand")->GetComponent<gloam::ui::Rect>()->OnScreen();
+  const gloam::ui::ScreenArea after = app.engine().Find("Canvas/Shop/BuyHand")->GetComponent<gloam::ui::Rect>()->screenArea();
   EXPECT_FLOAT_EQ(after.x, before.x * 640 / kWidth);
   EXPECT_FLOAT_EQ(after.width, before.width * 640 / kWidth);
   // The game's own resolution choice reaches the window.

@@ -59,7 +59,7 @@ public:
     return {static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(kHeight - screen.y))};
   }
   static SDL_Point CentreOf(const gloam::SceneObject& widget) {
-    return Pixel(widget.GetComponent<gloam::ui::Rect>()->OnScreen().center());
+    return Pixel(widget.GetComponent<gloam::ui::Rect>()->screenArea().center());
   }
   SDL_Point Projected(gloam::Vector3 world) const {
     const gloam::Vector3 s = app_->engine().mainCamera()->WorldToScreenPoint(world);

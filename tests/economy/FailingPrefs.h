@@ -33,7 +33,7 @@ public:
   void DeleteKey(std::string_view key) override { inner_.DeleteKey(key); }
   void DeleteAll() override { inner_.DeleteAll(); }
   void Save() override {}
-  std::vector<Entry> Entries() const override { return inner_.Entries(); }
+  std::vector<Entry> entries() const override { return inner_.entries(); }
   void BeginBatch() override { inner_.BeginBatch(); }
   void CommitBatch() override { inner_.CommitBatch(); }
   void RollbackBatch() noexcept override { inner_.RollbackBatch(); }

@@ -142,7 +142,7 @@ TEST_F(PurchaserTest, TheStoreIsInitialisedWithTheThreeCoinProducts) {
   auto controller = Purchaser::m_StoreController.lock();
   ASSERT_TRUE(controller);
   std::vector<std::string> ids;
-  for (const auto& p : controller->Products()) ids.push_back(p.id + "/" + p.storeSpecificId);
+  for (const auto& p : controller->products()) ids.push_back(p.id + "/" + p.storeSpecificId);
   EXPECT_THAT(ids, ElementsAre("100_coins/100_coins", "250_coins/250_coins", "500_coins/500_coins"));
 }
 
@@ -403,7 +403,7 @@ TEST_F(PurchaserTest, ALaterShopSkipsInitialisationAndHearsTheStore) {
   OpenReady();
   Purchaser& second = OpenReady();
   EXPECT_EQ(store->initializeCalls(), 1);
-  EXPECT_EQ(store->Listener(), &second);
+  EXPECT_EQ(store->listener(), &second);
   second.Buy100coins();
   engine.Step(kFrame);
   EXPECT_EQ(SecurePrefs::GetInt(keys::Coins), 100);
@@ -416,7 +416,7 @@ TEST_F(PurchaserTest, APurchaseAnsweredAfterTheShopIsGoneIsPaidByTheNextShop) {
   engine.Step(kFrame);
   engine.Step(kFrame);
   EXPECT_EQ(SecurePrefs::GetInt(keys::Coins), 0);
-  EXPECT_EQ(store->Listener(), nullptr);
+  EXPECT_EQ(store->listener(), nullptr);
   OpenReady();
   EXPECT_EQ(SecurePrefs::GetInt(keys::Coins), 250);
   EXPECT_EQ(Label("coinsCountText"), "250");

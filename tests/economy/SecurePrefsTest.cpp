@@ -134,7 +134,7 @@ TEST_F(SecurePrefsTest, AFreshInstallReadsDefaultsAndWritesNothing) {
   EXPECT_EQ(SecurePrefs::GetString("energy", "100.0"), "100.0");
   EXPECT_EQ(SecurePrefs::GetFloat("volume"), 0.0f);
   EXPECT_EQ(SecurePrefs::GetFloat("volume", 0.5f), 0.5f);
-  EXPECT_TRUE(gloam::Prefs::Store().Entries().empty());
+  EXPECT_TRUE(gloam::Prefs::store().entries().empty());
 }
 
 TEST_F(SecurePrefsTest, EveryCallReachesTheStore) {
@@ -162,9 +162,9 @@ TEST_F(SecurePrefsTest, DeleteAllAlsoRemovesPlainEntries) {
   gloam::Prefs::SetFloat("mainVolume", 0.5f);
   gloam::Prefs::SetString("timeRoulette", "x");
   SecurePrefs::DeleteAll();
-  EXPECT_TRUE(gloam::Prefs::Store().Entries().empty());
+  EXPECT_TRUE(gloam::Prefs::store().entries().empty());
   SecurePrefs::Save();
-  EXPECT_TRUE(gloam::Prefs::Store().Entries().empty());
+  EXPECT_TRUE(gloam::Prefs::store().entries().empty());
 }
 
 TEST_F(SecurePrefsTest, RefusesTextThatIsNotUtf8AndWritesNothing) {

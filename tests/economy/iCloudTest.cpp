@@ -66,7 +66,7 @@ protected:
   // Everything in the preference store, to see that nothing changed.
   std::string Everything() {
     std::string out;
-    for (const auto& e : gloam::Prefs::Store().Entries()) {
+    for (const auto& e : gloam::Prefs::store().entries()) {
       out += e.key + "=";
       std::visit([&](const auto& v) {
         if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {

@@ -218,7 +218,7 @@ TEST_F(ZombieAttackTest, WithoutHandsItWarnsOnceAndNeverAttacks) {
   Run(1, kDt);
   EXPECT_EQ(PlayerController::Hp, 1);
   EXPECT_FALSE(Triggered(z, "Attack"));
-  EXPECT_TRUE(engine->log().Contains("AI::ZombieAttack on '" + z->Path() + "': no object \"Hands\""));
+  EXPECT_TRUE(engine->log().Contains("AI::ZombieAttack on '" + z->path() + "': no object \"Hands\""));
 }
 
 }  // namespace

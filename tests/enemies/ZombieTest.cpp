@@ -466,7 +466,7 @@ TEST_P(ZombieMissing, WarnsOnceAtCreationAndStillDiesAndCounts) {
   Open(ArenaOptions{.hands = c.hands, .hub = c.hub});
   LevelManager::nameEnergy = "Red";
   gloam::SceneObject* z = Walker(kStart, {.deathParticles = c.deathParticles});
-  const std::string from = "AI::ZombieUsual on '" + z->Path() + "'";
+  const std::string from = "AI::ZombieUsual on '" + z->path() + "'";
   auto warnings = [&] {
     int n = 0;
     for (const auto& e : engine->log().entries())

@@ -332,7 +332,7 @@ TEST_F(RouletteTest, RecycleAllItemsParksTheStripDestroysWhatWasParkedAndTheNext
   for (SceneObject* item : onTheStrip) EXPECT_TRUE(engine.pool().IsParked(item)) << item->name();
   for (SceneObject* item : parkedBefore) {
     if (std::find(respawned.begin(), respawned.end(), item) != respawned.end()) continue;
-    EXPECT_TRUE(item->IsDestroyed()) << "told to recycle while parked";
+    EXPECT_TRUE(item->isDestroyed()) << "told to recycle while parked";
   }
   EXPECT_EQ(engine.Find("Panel/Window")->childCount(), 1u);
   EXPECT_FALSE(engine.Find("Panel/Window")->GetChild(0)->activeSelf()) << "the prize copy goes back too";

@@ -82,7 +82,7 @@ struct Bound {
 std::vector<Bound> BindingsLoaded(gloam::Engine& engine) {
   std::vector<Bound> out;
   auto add = [&](const SceneObject& o, const char* list, const CallbackList& l) {
-    for (const auto& b : l.bindings()) out.push_back({o.Path() + " " + list, &b});
+    for (const auto& b : l.bindings()) out.push_back({o.path() + " " + list, &b});
   };
   for (const auto& root : engine.activeScene().roots()) {
     ForEachObject(*root, [&](SceneObject& o) {
@@ -203,7 +203,7 @@ TEST_P(BuiltInGameScene, TheGyroButtonsSitOnScreenClearOfEveryOtherWidget) {
       if (other == mine) continue;
       const bool apart = mine->x + mine->width <= other->x || other->x + other->width <= mine->x ||
                          mine->y + mine->height <= other->y || other->y + other->height <= mine->y;
-      EXPECT_TRUE(apart) << "overlaps " << other->gameObject().Path();
+      EXPECT_TRUE(apart) << "overlaps " << other->gameObject().path();
     }
   }
 }

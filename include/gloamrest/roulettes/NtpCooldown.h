@@ -36,11 +36,13 @@ public:
   static const std::vector<std::string>& NtpServers();
 
 protected:
+  /// Where a cooldown keeps its end and how long it lasts.
   struct Storage {
-    std::string_view key;
-    bool secure;  // through SecurePrefs rather than the plain store
-    double hours;
+    std::string_view key;  ///< the stored date-time's key (e.g. "timeRoulette")
+    bool secure;           ///< through SecurePrefs rather than the plain store
+    double hours;          ///< the cooldown's length, in hours
   };
+  /// A cooldown kept under `storage.key`; the derived timer gives its key and length.
   explicit NtpCooldown(Storage storage) : storage_(storage) {}
 
 private:

@@ -79,7 +79,7 @@ void MemoryPreferenceStore::RollbackBatch() noexcept {
   batchStarts_.pop_back();
 }
 
-std::vector<PreferenceStore::Entry> MemoryPreferenceStore::Entries() const {
+std::vector<PreferenceStore::Entry> MemoryPreferenceStore::entries() const {
   std::vector<Entry> out;
   out.reserve(entries_.size());
   for (const auto& [key, value] : entries_) out.push_back(Entry{key, TypeOf(value), value});

@@ -27,7 +27,7 @@ public:
   void DeleteAll() override;
   void Save() override;
 
-  std::vector<Entry> Entries() const override;
+  std::vector<Entry> entries() const override;
 
   void BeginBatch() override;
   void CommitBatch() override;

@@ -52,7 +52,7 @@ public:
     });
   }
 
-  bool IsLoaded() const override { return status_ == Status::Loaded; }
+  bool isLoaded() const override { return status_ == Status::Loaded; }
 
   void Show() override {
     const auto state = state_.lock();
@@ -62,7 +62,7 @@ public:
     AfterShow(*state);
   }
 
-  const std::string& AdUnitId() const override { return adUnitId_; }
+  const std::string& adUnitId() const override { return adUnitId_; }
 
 protected:
   virtual void AfterShow(SandboxAds::State&) {}

@@ -13,7 +13,7 @@ public:
   explicit Controller(SandboxStore& store) : store_(&store) {}
   void Detach() { store_ = nullptr; }
 
-  std::vector<Product> Products() const override { return Store().Products(); }
+  std::vector<Product> products() const override { return Store().products(); }
   const Product* FindProduct(std::string_view id) const override { return Store().FindProduct(id); }
   void InitiatePurchase(const Product& product) override { Store().InitiatePurchase(product); }
 
@@ -30,7 +30,7 @@ public:
   explicit Extensions(SandboxStore& store) : store_(&store) {}
   void Detach() { store_ = nullptr; }
 
-  AppleStoreExtension* Apple() override {
+  AppleStoreExtension* apple() override {
     if (store_ == nullptr) return nullptr;
     const StorePlatform p = store_->module_.platform;
     return p == StorePlatform::ApplePhone || p == StorePlatform::AppleDesktop ? this : nullptr;

@@ -50,11 +50,11 @@ public:
   std::size_t pendingCallbacks() const { return queue_.size(); }
 
   // --- InAppStore ---
-  StoreModule DefaultModule() const override { return module_; }
-  StorePlatform Platform() const override { return module_.platform; }
+  StoreModule defaultModule() const override { return module_; }
+  StorePlatform platform() const override { return module_.platform; }
   void Initialize(StoreListener& listener, const ProductCatalog& catalog) override;
   void SetListener(StoreListener* listener) override { listener_ = listener; }
-  StoreListener* Listener() const override { return listener_; }
+  StoreListener* listener() const override { return listener_; }
   void DeliverPending(const Runner& run) override;
 
 private:
@@ -63,7 +63,7 @@ private:
   friend class Controller;
   friend class Extensions;
 
-  std::vector<Product> Products() const { return products_; }
+  std::vector<Product> products() const { return products_; }
   const Product* FindProduct(std::string_view id) const;
   void InitiatePurchase(const Product& product);
   void RestoreTransactions(std::function<void(bool)> done);

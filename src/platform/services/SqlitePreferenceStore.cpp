@@ -215,7 +215,7 @@ void SqlitePreferenceStore::BeginBatch() { impl_->file.BeginBatch(); }
 void SqlitePreferenceStore::CommitBatch() { impl_->file.CommitBatch(); }
 void SqlitePreferenceStore::RollbackBatch() noexcept { impl_->file.RollbackBatch(); }
 
-std::vector<PreferenceStore::Entry> SqlitePreferenceStore::Entries() const {
+std::vector<PreferenceStore::Entry> SqlitePreferenceStore::entries() const {
   sqlite3_stmt* statement = impl_->list.get();
   const Use use(statement);
   std::vector<Entry> out;

@@ -44,7 +44,7 @@ public:
   void Save() override;
 
   // Rows whose value does not fit their type are left out.
-  std::vector<Entry> Entries() const override;
+  std::vector<Entry> entries() const override;
 
   // The outermost batch waits for the file's write lock as long as any write
   // (two seconds) and then throws StoreError.

@@ -41,7 +41,7 @@ TEST_P(PreferenceStoreTest, AbsentKeysReadAsTheCallersDefault) {
   EXPECT_EQ(store->GetFloat("mainVolume", 0.5f), 0.5f);
   EXPECT_EQ(store->GetString("Resolution"), "");
   EXPECT_EQ(store->GetString("Resolution", "800x600"), "800x600");
-  EXPECT_TRUE(store->Entries().empty());
+  EXPECT_TRUE(store->entries().empty());
 }
 
 TEST_P(PreferenceStoreTest, KeepsEachTypeExactly) {
@@ -97,8 +97,8 @@ TEST_P(PreferenceStoreTest, WritingAnotherTypeReplacesTheEntry) {
   store->SetFloat("fps", 1.5f);
   EXPECT_EQ(store->GetString("fps", "gone"), "gone");
   EXPECT_EQ(store->GetFloat("fps"), 1.5f);
-  ASSERT_EQ(store->Entries().size(), 1u);
-  EXPECT_EQ(store->Entries()[0].type, Type::Float);
+  ASSERT_EQ(store->entries().size(), 1u);
+  EXPECT_EQ(store->entries()[0].type, Type::Float);
 }
 
 TEST_P(PreferenceStoreTest, DeleteKeyRemovesOnlyThatKey) {
@@ -116,7 +116,7 @@ TEST_P(PreferenceStoreTest, DeleteAllEmptiesTheStore) {
   store->SetFloat("mainVolume", 0.3f);
   store->SetString("timeRoulette", "x");
   store->DeleteAll();
-  EXPECT_TRUE(store->Entries().empty());
+  EXPECT_TRUE(store->entries().empty());
   EXPECT_FALSE(store->HasKey("score"));
   store->SetInt("score", 1);  // still usable afterwards
   EXPECT_EQ(store->GetInt("score"), 1);
@@ -127,7 +127,7 @@ TEST_P(PreferenceStoreTest, EntriesAreSortedByKeyWithTheirTypes) {
   store->SetInt("a", 1);
   store->SetFloat("c", 0.25f);
   store->SetInt("A", 2);  // upper case sorts before lower case, byte-wise
-  const auto entries = store->Entries();
+  const auto entries = store->entries();
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].key, "A");
   EXPECT_EQ(entries[1].key, "a");
@@ -185,7 +185,7 @@ TEST_P(PreferenceStoreTest, AnExceptionLeavingABatchUndoesEveryKindOfWriteAndGoe
   store->SetInt("coins", 10);
   store->SetString("energy", "100.0");
   store->SetFloat("mainVolume", 0.5f);
-  const auto before = store->Entries();
+  const auto before = store->entries();
   const auto operation = [&](const std::function<void()>& last) {
     PreferenceStore::Batch batch{*store};
     store->SetInt("coins", 8);
@@ -200,7 +200,7 @@ TEST_P(PreferenceStoreTest, AnExceptionLeavingABatchUndoesEveryKindOfWriteAndGoe
   // A write the store refuses fails the operation as a whole.
   EXPECT_THROW(operation([&] { store->SetFloat("musicVolume", std::numeric_limits<float>::quiet_NaN()); }),
                StoreError);
-  const auto after = store->Entries();
+  const auto after = store->entries();
   ASSERT_EQ(after.size(), before.size());
   for (std::size_t i = 0; i < after.size(); ++i) {
     EXPECT_EQ(after[i].key, before[i].key);

@@ -32,15 +32,15 @@ TEST(SandboxAds, ALoadFillsInALaterDeliveryAndAShowUsesTheAdUp) {
   SandboxAds ads;
   auto ad = ads.MakeInterstitial("unit-i");
   ad->LoadAd(AdRequest{});
-  EXPECT_FALSE(ad->IsLoaded()) << "loading runs in the background";
+  EXPECT_FALSE(ad->isLoaded()) << "loading runs in the background";
   ASSERT_EQ(ads.loadRequests().size(), 1u);
   EXPECT_EQ(ads.loadRequests()[0].adUnitId, "unit-i");
   EXPECT_EQ(ads.loadRequests()[0].kind, SandboxAds::Kind::Interstitial);
   RunAll(ads);
-  ASSERT_TRUE(ad->IsLoaded());
+  ASSERT_TRUE(ad->isLoaded());
 
   ad->Show();
-  EXPECT_FALSE(ad->IsLoaded()) << "shown once";
+  EXPECT_FALSE(ad->isLoaded()) << "shown once";
   ASSERT_EQ(ads.shows().size(), 1u);
   EXPECT_EQ(ads.shows()[0].adUnitId, "unit-i");
   ad->Show();
@@ -58,11 +58,11 @@ TEST(SandboxAds, AShowBeforeTheLoadHasFinishedShowsNothing) {
   for (int delivery = 1; delivery < 3; ++delivery) {
     RunAll(ads);
     ad->Show();
-    EXPECT_FALSE(ad->IsLoaded()) << "delivery " << delivery;
+    EXPECT_FALSE(ad->isLoaded()) << "delivery " << delivery;
   }
   EXPECT_TRUE(ads.shows().empty());
   RunAll(ads);
-  EXPECT_TRUE(ad->IsLoaded());
+  EXPECT_TRUE(ad->isLoaded());
 }
 
 TEST(SandboxAds, NoFillNeverLoads) {
@@ -71,7 +71,7 @@ TEST(SandboxAds, NoFillNeverLoads) {
   auto ad = ads.MakeRewarded("unit-r");
   ad->LoadAd(AdRequest{});
   for (int i = 0; i < 5; ++i) RunAll(ads);
-  EXPECT_FALSE(ad->IsLoaded());
+  EXPECT_FALSE(ad->isLoaded());
   ad->Show();
   EXPECT_TRUE(ads.shows().empty());
 
@@ -79,7 +79,7 @@ TEST(SandboxAds, NoFillNeverLoads) {
   auto next = ads.MakeRewarded("unit-r");
   next->LoadAd(AdRequest{});
   RunAll(ads);
-  EXPECT_TRUE(next->IsLoaded());
+  EXPECT_TRUE(next->isLoaded());
 }
 
 TEST(SandboxAds, ARewardedAdWatchedToTheEndSendsTheNoticeOnceInALaterDelivery) {
@@ -139,9 +139,9 @@ TEST(SandboxAds, AdsOutlivingTheServiceDoNothing) {
     ad = ads.MakeRewarded("unit-r");
   }
   ad->LoadAd(AdRequest{});
-  EXPECT_FALSE(ad->IsLoaded());
+  EXPECT_FALSE(ad->isLoaded());
   ad->Show();
-  EXPECT_EQ(ad->AdUnitId(), "unit-r");
+  EXPECT_EQ(ad->adUnitId(), "unit-r");
 }
 
 TEST(SandboxAds, TheEngineDeliversOncePerFrameAndContainsAThrowingHandler) {
@@ -156,7 +156,7 @@ TEST(SandboxAds, TheEngineDeliversOncePerFrameAndContainsAThrowingHandler) {
   ad->OnUserEarnedReward([](RewardedAd&, const Reward&) { throw std::runtime_error("handler broke"); });
   ad->LoadAd(AdRequest{});
   engine.Step(1.0f / 60);
-  ASSERT_TRUE(ad->IsLoaded());
+  ASSERT_TRUE(ad->isLoaded());
   ad->Show();
   engine.Step(1.0f / 60);
   EXPECT_TRUE(engine.log().Contains("handler broke"));
@@ -169,7 +169,7 @@ TEST(SandboxAds, TheEngineMakesSandboxAdsByDefault) {
   auto ad = engine.ads().MakeInterstitial("unit-i");
   ad->LoadAd(AdRequest{});
   engine.Step(1.0f / 60);
-  EXPECT_TRUE(ad->IsLoaded());
+  EXPECT_TRUE(ad->isLoaded());
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ protected:
   std::shared_ptr<StoreController> Initialised() {
     std::shared_ptr<StoreController> controller;
     EXPECT_CALL(listener, OnInitialized(NotNull(), NotNull())).WillOnce(SaveArg<0>(&controller));
-    store.Initialize(listener, Coins(store.DefaultModule()));
+    store.Initialize(listener, Coins(store.defaultModule()));
     RunAll(store);
     ::testing::Mock::VerifyAndClearExpectations(&listener);
     return controller;
@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(SandboxStoreTest, InitialisationAnswersOnceAndOnlyWhenDelivered) {
-  store.Initialize(listener, Coins(store.DefaultModule()));
+  store.Initialize(listener, Coins(store.defaultModule()));
   EXPECT_EQ(store.pendingCallbacks(), 1u) << "nothing is said inside the call";
   EXPECT_CALL(listener, OnInitialized(NotNull(), NotNull())).Times(1);
   RunAll(store);
@@ -68,13 +68,13 @@ TEST_F(SandboxStoreTest, ProductsCarryTheIdOfTheModulesStore) {
   SandboxStore google(StoreModule{"GooglePlay", StorePlatform::Android});
   std::shared_ptr<StoreController> controller;
   EXPECT_CALL(listener, OnInitialized(_, _)).WillOnce(SaveArg<0>(&controller));
-  google.Initialize(listener, Coins(google.DefaultModule()));
+  google.Initialize(listener, Coins(google.defaultModule()));
   RunAll(google);
   ASSERT_NE(controller->FindProduct("100_coins"), nullptr);
   EXPECT_EQ(controller->FindProduct("100_coins")->storeSpecificId, "gp.100");
   EXPECT_EQ(controller->FindProduct("250_coins")->storeSpecificId, "250_coins") << "no id for the store: its own";
   EXPECT_EQ(controller->FindProduct("gems"), nullptr);
-  EXPECT_EQ(controller->Products().size(), 2u);
+  EXPECT_EQ(controller->products().size(), 2u);
 }
 
 TEST_F(SandboxStoreTest, ALaterPairForTheSameStoreReplacesTheEarlierOne) {
@@ -87,7 +87,7 @@ TEST_F(SandboxStoreTest, ALaterPairForTheSameStoreReplacesTheEarlierOne) {
 TEST_F(SandboxStoreTest, AScriptedInitialisationFailureIsAnsweredOnceThenInitialisationWorksAgain) {
   store.FailNextInitialization(InitializationFailureReason::AppNotRegistered);
   EXPECT_CALL(listener, OnInitializeFailed(InitializationFailureReason::AppNotRegistered));
-  store.Initialize(listener, Coins(store.DefaultModule()));
+  store.Initialize(listener, Coins(store.defaultModule()));
   RunAll(store);
   EXPECT_FALSE(store.initialized());
   EXPECT_NE(Initialised(), nullptr);
@@ -95,7 +95,7 @@ TEST_F(SandboxStoreTest, AScriptedInitialisationFailureIsAnsweredOnceThenInitial
 
 TEST_F(SandboxStoreTest, AnEmptyCatalogueCannotInitialise) {
   EXPECT_CALL(listener, OnInitializeFailed(InitializationFailureReason::NoProductsAvailable));
-  store.Initialize(listener, ProductCatalog(store.DefaultModule()));
+  store.Initialize(listener, ProductCatalog(store.defaultModule()));
   RunAll(store);
 }
 
@@ -162,7 +162,7 @@ TEST_F(SandboxStoreTest, APendingPurchaseComesAgainAtTheNextInitialisation) {
   RunAll(store);
   EXPECT_EQ(store.unfinishedPurchases().size(), 1u);
   EXPECT_CALL(listener, OnInitialized(_, _));
-  store.Initialize(listener, Coins(store.DefaultModule()));
+  store.Initialize(listener, Coins(store.defaultModule()));
   RunAll(store);  // the answer
   RunAll(store);  // then the open purchase
   EXPECT_TRUE(store.unfinishedPurchases().empty());
@@ -172,23 +172,23 @@ TEST_F(SandboxStoreTest, APendingPurchaseComesAgainAtTheNextInitialisation) {
 TEST_F(SandboxStoreTest, RestoringExistsOnlyOnApplePlatforms) {
   std::shared_ptr<StoreExtensions> extensions;
   EXPECT_CALL(listener, OnInitialized(_, _)).WillOnce(SaveArg<1>(&extensions));
-  store.Initialize(listener, Coins(store.DefaultModule()));
+  store.Initialize(listener, Coins(store.defaultModule()));
   RunAll(store);
-  EXPECT_EQ(extensions->Apple(), nullptr);
+  EXPECT_EQ(extensions->apple(), nullptr);
 
   SandboxStore apple(StoreModule{"AppleAppStore", StorePlatform::ApplePhone});
   apple.AddRestorablePurchase("100_coins");
   apple.SetRestoreResult(false);
   EXPECT_CALL(listener, OnInitialized(_, _)).WillOnce(SaveArg<1>(&extensions));
-  apple.Initialize(listener, Coins(apple.DefaultModule()));
+  apple.Initialize(listener, Coins(apple.defaultModule()));
   RunAll(apple);
-  ASSERT_NE(extensions->Apple(), nullptr);
+  ASSERT_NE(extensions->apple(), nullptr);
   std::vector<std::string> seen;
   EXPECT_CALL(listener, ProcessPurchase(_)).WillOnce([&](const PurchaseArgs& a) {
     seen.push_back("purchase " + a.purchasedProduct.id);
     return ProcessingResult::Complete;
   });
-  extensions->Apple()->RestoreTransactions([&](bool ok) { seen.push_back(ok ? "done True" : "done False"); });
+  extensions->apple()->RestoreTransactions([&](bool ok) { seen.push_back(ok ? "done True" : "done False"); });
   EXPECT_TRUE(seen.empty());
   RunAll(apple);
   EXPECT_THAT(seen, ElementsAre("purchase 100_coins", "done False"));
@@ -203,11 +203,11 @@ TEST_F(SandboxStoreTest, HandlesKeptPastTheStoreFailLoudlyInsteadOfDangling) {
       controller = c;
       extensions = e;
     });
-    shortLived.Initialize(listener, Coins(shortLived.DefaultModule()));
+    shortLived.Initialize(listener, Coins(shortLived.defaultModule()));
     RunAll(shortLived);
   }
   EXPECT_THROW(controller->FindProduct("100_coins"), std::logic_error);
-  EXPECT_EQ(extensions->Apple(), nullptr);
+  EXPECT_EQ(extensions->apple(), nullptr);
 }
 
 TEST_F(SandboxStoreTest, ThrowingListenerLeavesThePurchaseOpen) {
@@ -232,7 +232,7 @@ TEST(EngineStorePump, CallbacksArriveInTheNextFrameOnTheMainThreadAndExceptionsA
   EXPECT_EQ(&engine.store(), store);
 
   ::testing::StrictMock<MockListener> listener;
-  store->Initialize(listener, Coins(store->DefaultModule()));
+  store->Initialize(listener, Coins(store->defaultModule()));
   EXPECT_CALL(listener, OnInitialized(_, _)).WillOnce([] { throw std::runtime_error("listener broke"); });
   engine.Step(0.02f);
   EXPECT_TRUE(engine.log().Contains("listener broke"));

@@ -55,7 +55,7 @@ TEST_F(SqlitePreferenceStoreTest, EntriesPersistAcrossReopening) {
   EXPECT_EQ(store.GetFloat("mainVolume"), 0.75f);
   EXPECT_EQ(store.GetString("Resolution"), "1920x1080");
   EXPECT_FALSE(store.HasKey("gone"));
-  EXPECT_EQ(store.Entries().size(), 3u);
+  EXPECT_EQ(store.entries().size(), 3u);
 }
 
 TEST_F(SqlitePreferenceStoreTest, StoresValuesInTheirNativeSqliteForm) {
@@ -95,7 +95,7 @@ TEST_F(SqlitePreferenceStoreTest, HandEditedRowsOfTheWrongKindReadAsDefault) {
   EXPECT_EQ(store.GetFloat("f-int"), 3.0f);  // an integral REAL that SQLite kept as INTEGER
   EXPECT_TRUE(store.HasKey("i-text"));
   std::vector<std::string> listed;
-  for (const auto& e : store.Entries()) listed.push_back(e.key);
+  for (const auto& e : store.entries()) listed.push_back(e.key);
   EXPECT_EQ(listed, (std::vector<std::string>{"f-int", "ok"}));
   // The odd rows are left as they are.
   EXPECT_EQ(RawDb(file).Text("SELECT count(*) FROM entries"), "8");
@@ -290,7 +290,7 @@ TEST_F(SqlitePreferenceStoreTest, AProcessThatDiesInsideABatchLeavesTheStateFrom
 
   SqlitePreferenceStore store(file);
   EXPECT_EQ(store.GetInt("coins"), 10);
-  EXPECT_EQ(store.Entries().size(), 1u);
+  EXPECT_EQ(store.entries().size(), 1u);
 }
 
 TEST_F(SqlitePreferenceStoreTest, ABatchThatCannotTakeTheWriteLockThrowsAtItsStartAndWritesNothing) {

@@ -2,10 +2,12 @@
 
 namespace gloam {
 
-// Set while a routine frame lives: it goes down however the routine ends,
-// including when deactivation ends it mid-wait.
+/// Set while a routine frame lives: it goes down however the routine ends,
+/// including when deactivation ends it mid-wait. Declare one first in the body:
+///   gloam::Routine Fade() { gloam::RunningFlag running{fading}; ... }
 struct RunningFlag {
-  bool& flag;
+  bool& flag;  ///< the flag it holds up
+  /// Sets `f` now; the destructor clears it.
   explicit RunningFlag(bool& f) : flag(f) { flag = true; }
   ~RunningFlag() { flag = false; }
   RunningFlag(const RunningFlag&) = delete;

@@ -11,15 +11,24 @@
 
 namespace gloam {
 
-// A parameter name resolved once to a number, the same in every controller
-// and thread; a frame tick then sets it without comparing names:
-//
-//   static const gloam::AnimatorParameter kRun{"Run"};
-//   anim->SetTrigger(kRun);
+/// A parameter name resolved once to a number, the same in every controller
+/// and thread; a frame tick then sets it without comparing names:
+///
+/// ```cpp
+///   static const gloam::AnimatorParameter kRun{"Run"};
+///   anim->SetTrigger(kRun);
+/// ```
+///
+/// Making one takes a process-wide lock and may allocate (the first time a
+/// name is seen): make them once (static), not per frame. Names are never
+/// forgotten, so a program should use a fixed set of them.
 class AnimatorParameter {
 public:
+  /// Resolves `name`; the first use of a name in the process adds it.
   explicit AnimatorParameter(std::string_view name);
+  /// The number of the name, from 0, given in order of first use in the process.
   std::uint32_t id() const { return id_; }
+  /// The name; the text lives as long as the process.
   const std::string& name() const { return *name_; }
 
 private:
@@ -28,13 +37,16 @@ private:
   const std::string* name_;  // interned: lives as long as the process
 };
 
-// An animation controller driven by named triggers and boolean parameters.
-// The headless engine keeps the state a renderer would read: which triggers
-// are set, the booleans, and the state the latest trigger led to (the default
-// state until then). While the engine keeps animator changes
-// (Engine::KeepAnimatorChanges, off by default, so that a frame tick of the
-// game does not pay for it), every change is also kept in a short record for
-// tests and front-ends.
+/// An animation controller driven by named triggers and boolean parameters.
+/// The headless engine keeps the state a renderer would read: which triggers
+/// are set, the booleans, and the state the latest trigger led to (the
+/// default state until then). While the engine keeps animator changes
+/// (Engine::KeepAnimatorChanges, off by default, so that a frame tick of the
+/// game does not pay for it), every change is also kept in a short record for
+/// tests and front-ends. Any name may be used; a name never set reads as
+/// false. Triggers stay set until ResetTrigger or Rebind: nothing consumes
+/// them, since no state machine runs here. The calls work on a disabled
+/// controller too. Scene type name "Animator".
 class Animator : public Component {
   // A parameter as kept: its name is the interned one of its id.
   struct Parameter {
@@ -82,41 +94,63 @@ class Animator : public Component {
   Parameters triggers_;
 
 public:
+  /// One entry of the change record.
   struct Change {
+    /// The engine frame (Engine::frameCount()) the change was made in.
     std::uint64_t frame;
-    const std::string* name;  // interned: lives as long as the process
-    enum class Kind : std::uint8_t { SetTrigger, ResetTrigger, SetBool } kind;
+    /// The parameter's name; interned, it lives as long as the process.
+    const std::string* name;
+    /// Which call made the change.
+    enum class Kind : std::uint8_t { SetTrigger, ResetTrigger, SetBool };
+    /// \copydoc Kind
+    Kind kind;
+    /// The value set: true for SetTrigger, false for ResetTrigger, the boolean for SetBool.
     bool value;
   };
 
+  /// The state before any trigger (and after Rebind). Scene-data field.
   std::string defaultState = "Idle";
 
+  /// Sets the trigger and makes it the current state; recorded.
   void SetTrigger(std::string_view name);
+  /// Clears the trigger (the current state stays); recorded, also when it was not set.
   void ResetTrigger(std::string_view name);
+  /// Whether the trigger is set; false for a name never used.
   bool IsTriggerSet(std::string_view name) const;
+  /// Sets a boolean parameter; recorded, also when the value does not change.
   void SetBool(std::string_view name, bool value);
+  /// The boolean parameter; false for a name never set.
   bool GetBool(std::string_view name) const;
-  // The same by resolved parameter: what a frame tick should use.
+  /// The same by resolved parameter: what a frame tick should use (no name
+  /// compare, no lock, no allocation once the controller knows the parameter).
   void SetTrigger(const AnimatorParameter& parameter);
+  /// As ResetTrigger(name).
   void ResetTrigger(const AnimatorParameter& parameter);
+  /// As IsTriggerSet(name).
   bool IsTriggerSet(const AnimatorParameter& parameter) const;
+  /// As SetBool(name, value).
   void SetBool(const AnimatorParameter& parameter, bool value);
+  /// As GetBool(name).
   bool GetBool(const AnimatorParameter& parameter) const;
 
-  // The state the latest trigger led to, or the default state.
+  /// The name of the latest trigger set (the state it led to), or defaultState.
   const std::string& currentState() const { return state_ ? *state_ : defaultState; }
-  // Back to the default state with no trigger set (booleans stay).
+  /// Back to the default state with no trigger set (booleans stay); not recorded.
   void Rebind();
 
-  // The latest changes, oldest first (at most kChangesKept), made while the
-  // engine kept them.
+  /// The latest changes made while the engine kept them, oldest first: at
+  /// most kChangesKept, older ones are overwritten. Builds a new list on each
+  /// call (it allocates): for tests and front-ends, not for a frame tick.
   std::vector<Change> changes() const;
+  /// Empties the change record.
   void ClearChanges() {
     ring_.clear();
     next_ = 0;
   }
+  /// How many changes the record keeps.
   static constexpr std::size_t kChangesKept = 256;
 
+  /// Scene-data fields: defaultState.
   static void Reflect(TypeBuilder<Animator>& t);
 
 private:

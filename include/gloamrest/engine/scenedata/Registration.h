@@ -1,8 +1,9 @@
 #pragma once
 
-// The template bodies behind Reflection.h: include this in the .cpp of a
-// component (or of a struct with a Reflect), not in headers, since it brings in
-// the JSON reader.
+/// \file
+/// The template bodies behind Reflection.h: include this in the .cpp of a
+/// component (or of a struct with a Reflect), not in headers, since it brings
+/// in the JSON reader.
 #include <tuple>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include <gloamrest/engine/scenedata/FieldCodec.h>
 #include <gloamrest/engine/scenedata/Reflection.h>
 
+/// \cond
 template <std::derived_from<gloam::Component> T>
 bool gloam::ComponentRegistry::Register(std::string name) {
   static_assert(std::is_default_constructible_v<T>, "components are made by scene data");
@@ -21,17 +23,33 @@ bool gloam::ComponentRegistry::Register(std::string name) {
     TypeBuilder<T> builder(info);
     T::Reflect(builder);
   }
-  Add(std::type_index(typeid(T)), std::move(info));
-  return true;
+  return Add(std::type_index(typeid(T)), std::move(info));
 }
+/// \endcond
 
+/// Pastes two tokens after expanding them (a unique name per registration line).
 #define GLOAM_CONCAT_INNER(a, b) a##b
+/// \copydoc GLOAM_CONCAT_INNER
 #define GLOAM_CONCAT(a, b) GLOAM_CONCAT_INNER(a, b)
-// Registers a component type under its scene-data name, at load of the library.
+/// Registers a component type under its scene-data name while the program
+/// starts. Write it once per type, at namespace scope in the type's .cpp:
+///
+/// ```cpp
+///   GLOAM_REGISTER_COMPONENT(MyGame::Lamp, "MyGame::Lamp");
+/// ```
+///
+/// The type must be default-constructible (scene data makes it). Names are
+/// the type's scene-data identity, so give each type its own ("Game::Name"
+/// keeps clear of the engine's "Camera", "UI::Button"...); a name registered
+/// twice keeps the first (see ComponentRegistry::Register). Built into a
+/// static library that nothing else references, the linker may drop the file
+/// and with it the registration: link such files into the program itself (an
+/// object library or the executable's sources) and the type is there.
 #define GLOAM_REGISTER_COMPONENT(Type, Name)                                     \
   [[maybe_unused]] static const bool GLOAM_CONCAT(gloamRegistered_, __LINE__) = \
       ::gloam::ComponentRegistry::Global().Register<Type>(Name)
 
+/// \cond
 template <class T>
 template <class F, class Owner>
   requires std::is_base_of_v<Owner, T>
@@ -86,3 +104,4 @@ const gloam::TypeInfo& gloam::StructInfo() {
   }();
   return info;
 }
+/// \endcond

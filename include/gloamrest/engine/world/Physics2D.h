@@ -8,30 +8,46 @@
 
 namespace gloam {
 
-// The 2D contacts of one engine. Once a frame (before the Updates) it finds
-// the overlapping pairs among the live 2D shapes and tells every live
-// component on both objects: OnTriggerExit2D for pairs that came apart, then
-// OnTriggerEnter2D for new pairs and OnTriggerStay2D for lasting ones, each
-// in registration order of the pair. A shape that leaves the world (disabled,
-// its object deactivated, recycled or destroyed) ends its pairs at once, with
-// an exit. Shapes on the same object never pair.
+class Engine;
+
+/// The 2D contacts of one engine, reached through Engine::physics2D(). Once a
+/// frame, after the Starts and before the Updates, it finds the overlapping
+/// pairs among the live 2D shapes and tells every live component on both
+/// objects: OnTriggerExit2D for pairs that came apart, then OnTriggerEnter2D
+/// for new pairs and OnTriggerStay2D for lasting ones, each in registration
+/// order of the pair. A shape that leaves the world (disabled, its object
+/// deactivated, recycled or destroyed) ends its pairs at once, with an exit,
+/// even in the middle of a hook; a pair whose shape left before its own hook
+/// is not told. Shapes on the same object never pair. An exception that
+/// escapes a contact hook is logged with the component's type and object path,
+/// and the other hooks still run.
+///
+/// Positions are read once a frame: a shape moved during the Updates is seen
+/// where it went on the next frame. A host or a test reads the counts and
+/// IsTouching; the engine and the shapes do the rest.
 class Physics2D {
 public:
   Physics2D() = default;
   Physics2D(const Physics2D&) = delete;
   Physics2D& operator=(const Physics2D&) = delete;
 
-  void Register(Collider2D& shape);
-  void Unregister(Collider2D& shape);
-
-  void Step();
-
-  std::size_t ShapeCount() const { return shapes_.size(); }
-  std::size_t ContactCount() const { return contacts_.size(); }
-  // The pair counts as touching since the last step.
+  /// How many 2D shapes take part in contacts now.
+  std::size_t shapeCount() const { return shapes_.size(); }
+  /// How many pairs touched at the last step (less the ones whose shape left since).
+  std::size_t contactCount() const { return contacts_.size(); }
+  /// Whether the pair touched at the last step and both shapes are still in
+  /// the world, in either order. False for a shape that takes no part.
   bool IsTouching(const Collider2D& a, const Collider2D& b) const;
 
 private:
+  // The shapes enter and leave as they are enabled and disabled; the engine
+  // steps the contacts in its frame.
+  friend class Collider2D;
+  friend class Engine;
+  void Register(Collider2D& shape);
+  void Unregister(Collider2D& shape);
+  void Step();
+
   enum class Kind : std::uint8_t { Enter, Stay, Exit };
   struct Pair {
     Collider2D* a;  // registered before b

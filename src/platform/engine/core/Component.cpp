@@ -17,7 +17,7 @@ void Component::ChangeEnabled(bool enabled) {
 
 bool Component::isActiveAndEnabled() const { return live_; }
 
-std::string Component::TypeName() const {
+std::string Component::typeName() const {
   if (const TypeInfo* info = ComponentRegistry::Global().Find(std::type_index(typeid(*this)))) return info->name;
   return typeid(*this).name();
 }

@@ -160,6 +160,10 @@ float Engine::frameInterval() const {
 // for the next frame), a destroyed component is only marked and skipped, and
 // Compact removes it at the end of the frame.
 void Engine::Step(float realDt) {
+  // A frame inside a frame would compact the lists its caller is walking.
+  if (inFrame_)
+    throw std::logic_error("Engine::Step called inside a frame (from a hook, routine or callback); "
+                           "the host steps between frames");
   if (!(realDt >= 0)) realDt = 0;
   inFrame_ = true;
   ++frameCount_;
@@ -243,10 +247,10 @@ void Engine::ReportHookFailure(Component& c, const char* hook) {
     throw;
   } catch (const std::exception& e) {
     log_.Write(LogLevel::Error,
-               fmt::format("exception in {}.{} on '{}': {}", c.TypeName(), hook, c.gameObject().Path(), e.what()));
+               fmt::format("exception in {}.{} on '{}': {}", c.typeName(), hook, c.gameObject().path(), e.what()));
   } catch (...) {
     log_.Write(LogLevel::Error,
-               fmt::format("unknown exception in {}.{} on '{}'", c.TypeName(), hook, c.gameObject().Path()));
+               fmt::format("unknown exception in {}.{} on '{}'", c.typeName(), hook, c.gameObject().path()));
   }
 }
 
@@ -420,7 +424,7 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
   if (owner.destroyed_ || !owner.owner_->activeInHierarchy_) {
     handle.destroy();
     log_.Write(LogLevel::Warning, fmt::format("routine of {} on '{}' not started: the object is inactive",
-                                              owner.TypeName(), owner.gameObject().Path()));
+                                              owner.typeName(), owner.gameObject().path()));
     return 0;
   }
   return routines_->Start(owner, handle, frameCount_, time_);
@@ -520,6 +524,10 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
 }
 
 void Engine::LoadSceneFromText(std::string_view fileName, std::string_view json, std::string sceneName) {
+  // It replaces the scene at once: inside a frame that would free the caller.
+  if (inFrame_)
+    throw std::logic_error("Engine::LoadSceneFromText called inside a frame; call it between frames, "
+                           "or use LoadScene, which waits for the frame's end");
   if (sceneName.empty()) {
     sceneName = std::filesystem::path(std::string(fileName)).stem().string();
   }
@@ -650,7 +658,7 @@ void Engine::Pause(bool paused) {
   const std::vector<Component*> targets = components_;
   for (Component* c : targets) {
     if (c->destroyed_ || !c->owner_->activeInHierarchy_) continue;
-    Contain(c->TypeName() + ".OnApplicationPause on '" + c->gameObject().Path() + "'",
+    Contain(c->typeName() + ".OnApplicationPause on '" + c->gameObject().path() + "'",
             [&] { c->OnApplicationPause(paused); });
   }
 }

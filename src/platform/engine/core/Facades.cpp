@@ -42,18 +42,18 @@ float Random::value() { return Range(0.0f, 1.0f); }
 void Random::InitState(std::uint32_t seed) { Engine::Current().rng().seed(seed); }
 
 // --- Prefs ---
-PreferenceStore& Prefs::Store() { return Engine::Current().prefs(); }
-Prefs::Batch::Batch() : PreferenceStore::Batch(Store()) {}
-bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
-std::int32_t Prefs::GetInt(std::string_view key, std::int32_t d) { return Store().GetInt(key, d); }
-float Prefs::GetFloat(std::string_view key, float d) { return Store().GetFloat(key, d); }
-std::string Prefs::GetString(std::string_view key, std::string_view d) { return Store().GetString(key, d); }
-void Prefs::SetInt(std::string_view key, std::int32_t v) { Store().SetInt(key, v); }
-void Prefs::SetFloat(std::string_view key, float v) { Store().SetFloat(key, v); }
-void Prefs::SetString(std::string_view key, std::string_view v) { Store().SetString(key, v); }
-void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-void Prefs::DeleteAll() { Store().DeleteAll(); }
-void Prefs::Save() { Store().Save(); }
+PreferenceStore& Prefs::store() { return Engine::Current().prefs(); }
+Prefs::Batch::Batch() : PreferenceStore::Batch(store()) {}
+bool Prefs::HasKey(std::string_view key) { return store().HasKey(key); }
+std::int32_t Prefs::GetInt(std::string_view key, std::int32_t d) { return store().GetInt(key, d); }
+float Prefs::GetFloat(std::string_view key, float d) { return store().GetFloat(key, d); }
+std::string Prefs::GetString(std::string_view key, std::string_view d) { return store().GetString(key, d); }
+void Prefs::SetInt(std::string_view key, std::int32_t v) { store().SetInt(key, v); }
+void Prefs::SetFloat(std::string_view key, float v) { store().SetFloat(key, v); }
+void Prefs::SetString(std::string_view key, std::string_view v) { store().SetString(key, v); }
+void Prefs::DeleteKey(std::string_view key) { store().DeleteKey(key); }
+void Prefs::DeleteAll() { store().DeleteAll(); }
+void Prefs::Save() { store().Save(); }
 
 // --- SystemInfo ---
 const std::string& SystemInfo::deviceUniqueIdentifier() { return Engine::Current().deviceId(); }

@@ -14,7 +14,7 @@ SceneObject* ObjectPool::Take(const Template& prefab, SceneObject* parent, const
   while (!entry.parked.empty() && !clone) {
     SceneObject* candidate = entry.parked.back();
     entry.parked.pop_back();
-    if (!candidate->IsDestroyed()) clone = candidate;
+    if (!candidate->isDestroyed()) clone = candidate;
   }
   const bool reused = clone != nullptr;
   if (!reused) {
@@ -49,7 +49,7 @@ SceneObject* ObjectPool::Spawn(const Template& prefab, SceneObject* parent) {
 }
 
 void ObjectPool::Recycle(SceneObject* object) {
-  if (!object || object->IsDestroyed()) return;
+  if (!object || object->isDestroyed()) return;
   if (!object->pooled_) {
     engine_.Destroy(object);
     return;
@@ -68,19 +68,22 @@ void ObjectPool::RecycleAll(const Template& prefab) {
 }
 
 bool ObjectPool::IsParked(const SceneObject* object) const {
-  return object && object->pooled_ && object->parked_ && !object->IsDestroyed();
+  return object && object->pooled_ && object->parked_ && !object->isDestroyed();
 }
 
 std::size_t ObjectPool::CountParked(const Template& prefab) const {
   auto it = entries_.find(&prefab);
-  return it == entries_.end() ? 0 : it->second.parked.size();
+  if (it == entries_.end()) return 0;
+  // A parked clone destroyed since stays listed until a spawn passes over it.
+  return static_cast<std::size_t>(std::count_if(it->second.parked.begin(), it->second.parked.end(),
+                                                [](SceneObject* o) { return !o->isDestroyed(); }));
 }
 
 std::size_t ObjectPool::CountSpawned(const Template& prefab) const {
   auto it = entries_.find(&prefab);
   if (it == entries_.end()) return 0;
   return static_cast<std::size_t>(std::count_if(it->second.spawned.begin(), it->second.spawned.end(),
-                                                [](SceneObject* o) { return !o->parked_ && !o->IsDestroyed(); }));
+                                                [](SceneObject* o) { return !o->parked_ && !o->isDestroyed(); }));
 }
 
 void ObjectPool::Clear() { entries_.clear(); }

@@ -207,11 +207,11 @@ std::uint16_t RoutineScheduler::QueueFor(float seconds) {
     try {
       std::rethrow_exception(promise.exception);
     } catch (const std::exception& e) {
-      log_.Write(LogLevel::Error, fmt::format("exception in a routine of {} on '{}': {}", s.owner->TypeName(),
-                                              s.owner->gameObject().Path(), e.what()));
+      log_.Write(LogLevel::Error, fmt::format("exception in a routine of {} on '{}': {}", s.owner->typeName(),
+                                              s.owner->gameObject().path(), e.what()));
     } catch (...) {
       log_.Write(LogLevel::Error, fmt::format("unknown exception in a routine of {} on '{}'",
-                                              s.owner->TypeName(), s.owner->gameObject().Path()));
+                                              s.owner->typeName(), s.owner->gameObject().path()));
     }
     promise.run = Run::Cancelled;
   }

@@ -10,7 +10,7 @@ SceneObject* Scene::FindPath(std::string_view path) const {
   const auto slash = path.find('/');
   const std::string_view first = path.substr(0, slash);
   for (const auto& root : roots_) {
-    if (root->IsDestroyed() || root->name() != first) continue;
+    if (root->isDestroyed() || root->name() != first) continue;
     if (slash == std::string_view::npos) return root.get();
     if (SceneObject* found = root->FindPath(path.substr(slash + 1))) return found;
   }
@@ -19,7 +19,7 @@ SceneObject* Scene::FindPath(std::string_view path) const {
 
 namespace {
 SceneObject* FindIn(SceneObject& object, std::string_view name) {
-  if (object.IsDestroyed()) return nullptr;
+  if (object.isDestroyed()) return nullptr;
   if (object.name() == name) return &object;
   for (std::size_t i = 0; i < object.childCount(); ++i)
     if (SceneObject* found = FindIn(*object.GetChild(i), name)) return found;

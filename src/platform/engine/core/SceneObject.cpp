@@ -91,7 +91,9 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   if (!dormant_ && !destroyed_) PropagateActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-std::string SceneObject::Path() const {
+bool SceneObject::Gone(const Component& c) { return c.destroyed_; }
+
+std::string SceneObject::path() const {
   std::string path = name_;
   for (const SceneObject* p = parent_; p; p = p->parent_) path = p->name_ + "/" + path;
   return path;

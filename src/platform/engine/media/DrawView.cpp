@@ -100,7 +100,7 @@ void DrawView::Visit(const SceneObject& object, int level, const ui::ScreenArea*
   ui::ScreenArea area{};
   bool placed = false;
   if (const auto* rect = Live<ui::Rect>(object)) {
-    area = rect->OnScreen();
+    area = rect->screenArea();
     placed = true;
   } else if (parentArea) {
     area = *parentArea;

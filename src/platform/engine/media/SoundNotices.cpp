@@ -8,7 +8,7 @@
 
 namespace gloam {
 
-float SoundNotice::Loudness() const {
+float SoundNotice::loudness() const {
   if (muted) return 0;
   return std::clamp(volume, 0.0f, 1.0f) * std::clamp(masterVolume, 0.0f, 1.0f);
 }

@@ -1,6 +1,7 @@
 #include <gloamrest/engine/scenedata/Reflection.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/scenedata/FieldCodec.h>
@@ -36,10 +37,22 @@ ComponentRegistry& ComponentRegistry::Global() {
   return registry;
 }
 
-void ComponentRegistry::Add(std::type_index type, TypeInfo info) {
+bool ComponentRegistry::Add(std::type_index type, TypeInfo info) {
+  // A second registration of a name keeps the first: replacing it would free
+  // the description that the first type's entry (and its components) still use.
+  if (const auto taken = byName_.find(info.name); taken != byName_.end()) {
+    const auto holder = std::find_if(byType_.begin(), byType_.end(),
+                                     [&](const auto& entry) { return entry.second == taken->second.get(); });
+    const std::string first = holder == byType_.end() ? "another type" : holder->first.name();
+    std::fprintf(stderr, "gloamrest: component name '%s' is registered twice (%s, then %s); the first stays. "
+                 "Give each component type its own name and register it once.\n",
+                 info.name.c_str(), first.c_str(), type.name());
+    return false;
+  }
   auto owned = std::make_unique<TypeInfo>(std::move(info));
-  byType_[type] = owned.get();
+  byType_.try_emplace(type, owned.get());  // a type under two names keeps its first for TypeName
   byName_[owned->name] = std::move(owned);
+  return true;
 }
 
 const TypeInfo* ComponentRegistry::Find(std::string_view name) const {
@@ -52,7 +65,7 @@ const TypeInfo* ComponentRegistry::Find(std::type_index type) const {
   return it == byType_.end() ? nullptr : it->second;
 }
 
-std::vector<std::string> ComponentRegistry::Names() const {
+std::vector<std::string> ComponentRegistry::names() const {
   std::vector<std::string> names;
   for (const auto& [name, info] : byName_) names.push_back(name);
   std::sort(names.begin(), names.end());
@@ -258,10 +271,10 @@ void ReadCallbackList(CallbackList& out, const nlohmann::json& j, BindContext& c
 
 void CallbackList::Invoke() const {
   for (const auto& b : bindings_) {
-    if (!b.owner || b.owner->IsDestroyed()) continue;
+    if (!b.owner || b.owner->isDestroyed()) continue;
     Engine& engine = b.owner->engine();
     const char* methodName = b.method ? b.method->name.c_str() : "SetActive";
-    engine.Contain("call " + b.componentType + "." + methodName + " from '" + b.owner->Path() + "'", [&] {
+    engine.Contain("call " + b.componentType + "." + methodName + " from '" + b.owner->path() + "'", [&] {
       SceneObject* target = nullptr;
       if (!b.targetPath.empty() && b.targetPath.front() == '.') {
         BindContext resolver(engine, *b.owner->scene(), {});
@@ -269,7 +282,7 @@ void CallbackList::Invoke() const {
       } else {
         target = engine.Find(b.targetPath);
       }
-      if (!target || target->IsDestroyed()) {
+      if (!target || target->isDestroyed()) {
         Log::Warning("call target '" + b.targetPath + "' is gone; " + methodName + " skipped");
         return;
       }

@@ -270,7 +270,7 @@ void BuildParts(Engine& engine, Scene& sceneRef, const std::vector<Part>& parts,
       scene->AddTemplate(std::make_unique<Template>(
           name, [data, owner, file](Engine& e, SceneObject* parent) -> SceneObject& {
             BindContext clone(e, *owner, file + " (template)");
-            clone.location.objectPath = parent ? parent->Path() : std::string();
+            clone.location.objectPath = parent ? parent->path() : std::string();
             return NamingThePlace(clone, [&]() -> SceneObject& {
               SceneObject& built = BuildObject(*data, parent, parent ? *parent->scene() : e.activeScene(), clone);
               clone.RunFixups();
@@ -299,7 +299,7 @@ void BuildParts(Engine& engine, Scene& sceneRef, const std::vector<Part>& parts,
                  "' names no object built before this one; list the file that builds it earlier in \"include\"");
       json child = object;
       child.erase("parent");
-      ctx.location.objectPath = parent->Path();
+      ctx.location.objectPath = parent->path();
       BuildObject(child, parent, *scene, ctx);
       ctx.location.objectPath.clear();
     }

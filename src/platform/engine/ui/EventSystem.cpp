@@ -13,7 +13,7 @@ namespace {
 
 void Topmost(SceneObject& object, Vector2 point, SceneObject*& found) {
   if (!object.activeInHierarchy()) return;
-  if (auto* rect = object.GetComponent<Rect>(); rect && rect->isActiveAndEnabled() && rect->OnScreen().Contains(point))
+  if (auto* rect = object.GetComponent<Rect>(); rect && rect->isActiveAndEnabled() && rect->screenArea().Contains(point))
     found = &object;
   for (std::size_t i = 0; i < object.childCount(); ++i) Topmost(*object.GetChild(i), point, found);
 }
@@ -28,12 +28,12 @@ SceneObject* HandlerOf(SceneObject* object) {
 
 template <class Fn>
 void ForHandlers(Engine& engine, SceneObject* object, const char* what, Fn fn) {
-  if (!object || object->IsDestroyed()) return;
+  if (!object || object->isDestroyed()) return;
   const auto& components = object->components();
   for (std::size_t i = 0; i < components.size(); ++i) {
     auto* handler = dynamic_cast<PointerHandler*>(components[i].get());
     if (!handler || !components[i]->isActiveAndEnabled()) continue;
-    engine.Contain(components[i]->TypeName() + "." + what + " on '" + object->Path() + "'", [&] { fn(*handler); });
+    engine.Contain(components[i]->typeName() + "." + what + " on '" + object->path() + "'", [&] { fn(*handler); });
   }
 }
 
@@ -60,7 +60,7 @@ void EventSystem::Down(int pointerId, Vector2 position) {
 
 SceneObject* EventSystem::PressedWidget(int pointerId) const {
   for (const Press& p : presses_)
-    if (p.pointerId == pointerId && !p.target->IsDestroyed()) return p.target;
+    if (p.pointerId == pointerId && !p.target->isDestroyed()) return p.target;
   return nullptr;
 }
 

@@ -4,7 +4,7 @@
 
 namespace gloam::ui {
 
-ScreenArea Rect::OnScreen() const {
+ScreenArea Rect::screenArea() const {
   const Engine& engine = gameObject().engine();
   const float sx = static_cast<float>(engine.screenWidth()) / kReferenceWidth;
   const float sy = static_cast<float>(engine.screenHeight()) / kReferenceHeight;

@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include <fmt/format.h>
 
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/engine/ui/Button.h>
@@ -29,6 +32,14 @@ void Slider::Reflect(TypeBuilder<Slider>& t) {
       .Field("wholeNumbers", &Slider::wholeNumbers)
       .Field("value", &Slider::value_)
       .Field("onValueChanged", &Slider::onValueChanged);
+  // Scene data sets the value as it stands, so it must already lie in the range SetValue keeps.
+  t.Check([](const Slider& s) -> std::string {
+    const float low = std::min(s.minValue, s.maxValue);
+    const float high = std::max(s.minValue, s.maxValue);
+    if (s.value_ < low || s.value_ > high)
+      return fmt::format("value: must lie within minValue and maxValue ({} to {}), got {}", low, high, s.value_);
+    return "";
+  });
 }
 
 bool Button::Click() {

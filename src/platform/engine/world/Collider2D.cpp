@@ -62,7 +62,7 @@ Vector2 Collider2D::WorldCenter(Vector2& axisX, Vector2& axisY, Vector2& scale) 
   return {c.x, c.y};
 }
 
-Shape2D BoxCollider2D::WorldShape() const {
+Shape2D BoxCollider2D::worldShape() const {
   Shape2D shape;
   Vector2 scale;
   shape.kind = Shape2D::Kind::Box;
@@ -78,7 +78,7 @@ void BoxCollider2D::Reflect(TypeBuilder<BoxCollider2D>& t) {
   });
 }
 
-Shape2D CircleCollider2D::WorldShape() const {
+Shape2D CircleCollider2D::worldShape() const {
   Shape2D shape;
   Vector2 scale;
   shape.kind = Shape2D::Kind::Circle;

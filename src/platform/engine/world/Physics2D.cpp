@@ -52,7 +52,7 @@ bool Physics2D::Before(const Pair& x, const Pair& y) {
 void Physics2D::Step() {
   const std::size_t count = shapes_.size();
   worldShapes_.resize(count);
-  for (std::size_t i = 0; i < count; ++i) worldShapes_[i] = shapes_[i]->WorldShape();
+  for (std::size_t i = 0; i < count; ++i) worldShapes_[i] = shapes_[i]->worldShape();
 
   next_.clear();
   for (std::size_t i = 0; i < count; ++i) {
@@ -131,11 +131,11 @@ void Physics2D::Deliver(Kind kind, Collider2D& self, Collider2D& other) {
         case Kind::Exit: c.OnTriggerExit2D(other); break;
       }
     } catch (const std::exception& e) {
-      object.engine().log().Write(LogLevel::Error, fmt::format("exception in {}.{} on '{}': {}", c.TypeName(),
-                                                                  HookName(kind), object.Path(), e.what()));
+      object.engine().log().Write(LogLevel::Error, fmt::format("exception in {}.{} on '{}': {}", c.typeName(),
+                                                                  HookName(kind), object.path(), e.what()));
     } catch (...) {
       object.engine().log().Write(LogLevel::Error, fmt::format("unknown exception in {}.{} on '{}'",
-                                                                  c.TypeName(), HookName(kind), object.Path()));
+                                                                  c.typeName(), HookName(kind), object.path()));
     }
   }
 }

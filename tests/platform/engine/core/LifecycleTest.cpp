@@ -40,7 +40,7 @@ TEST_F(LifecycleTest, HooksRunInOrderAndEnableComesBeforeStartOnFirstActivation)
   EXPECT_THAT(Journal(), ElementsAre("a.Start", "a.OnDisable", "a.OnEnable", "a.OnDisable", "a.OnDestroy"));
   engine.Step(0.1f);
   EXPECT_EQ(p->updates, 2);
-  EXPECT_TRUE(object.IsDestroyed());
+  EXPECT_TRUE(object.isDestroyed());
   EXPECT_EQ(engine.Find("A"), nullptr);
 }
 
@@ -212,6 +212,38 @@ TEST_F(LifecycleTest, WorldValuesFollowEveryChangeAboveThem) {
   EXPECT_NEAR(leaf.transform().position().z, 1, 1e-4);
   middle.SetParent(nullptr, false);
   EXPECT_NEAR(leaf.transform().position().y, 0, 1e-5) << "back to the roots";
+}
+
+// A component destroyed on its own stays in its object's list until the scene
+// goes (so that held pointers stay readable); the typed lookups pass over it,
+// as the lookup by type name does.
+TEST_F(LifecycleTest, ALookupPassesOverAComponentDestroyedOnItsOwn) {
+  auto& object = engine.CreateObject("Two");
+  auto* first = object.AddComponent<Probe>();
+  auto* second = object.AddComponent<Probe>();
+  engine.Destroy(first);
+  EXPECT_EQ(object.GetComponent<Probe>(), second);
+  EXPECT_THAT(object.GetComponents<Probe>(), ElementsAre(second));
+  engine.Destroy(second);
+  EXPECT_EQ(object.GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(object.GetComponentInChildren<Probe>(), nullptr);
+  EXPECT_EQ(object.components().size(), 2u) << "still readable through held pointers";
+  EXPECT_FALSE(first->isActiveAndEnabled());
+}
+
+// A frame inside a frame would compact the lists the outer one walks; the
+// call is refused, and the hook's failure is logged like any other.
+TEST_F(LifecycleTest, StepCalledInsideAFrameIsRefusedAndLogged) {
+  struct Stepper : gloam::Component {
+    void Update() override { gameObject().engine().Step(0.1f); }
+  };
+  engine.CreateObject("Stepper").AddComponent<Stepper>();
+  auto* after = engine.CreateObject("After").AddComponent<Probe>();
+  engine.Step(0.1f);
+  EXPECT_EQ(engine.frameCount(), 1u);
+  EXPECT_EQ(after->updates, 1) << "the frame goes on";
+  EXPECT_TRUE(engine.log().Contains("Engine::Step called inside a frame"));
+  EXPECT_FALSE(engine.inFrame());
 }
 
 }  // namespace

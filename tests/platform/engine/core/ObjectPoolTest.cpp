@@ -75,8 +75,19 @@ TEST_F(ObjectPoolTest, RecycleAllParksEveryCloneAndForeignObjectsAreDestroyed) {
 
   gloam::SceneObject& foreign = engine.CreateObject("NotPooled");
   pool.Recycle(&foreign);
-  EXPECT_TRUE(foreign.IsDestroyed());
+  EXPECT_TRUE(foreign.isDestroyed());
   pool.Recycle(nullptr);  // harmless
+}
+
+TEST_F(ObjectPoolTest, AParkedCloneDestroyedSinceIsNeitherCountedNorHandedOut) {
+  gloam::SceneObject* a = pool.Spawn(*zombie, {}, {});
+  gloam::SceneObject* b = pool.Spawn(*zombie, {}, {});
+  pool.RecycleAll(*zombie);
+  engine.Destroy(b);  // the last parked: the next spawn looks at it first
+  EXPECT_EQ(pool.CountParked(*zombie), 1u) << "only a waits";
+  EXPECT_FALSE(pool.IsParked(b));
+  EXPECT_EQ(pool.Spawn(*zombie, {}, {}), a);
+  EXPECT_EQ(pool.CountParked(*zombie), 0u);
 }
 
 TEST_F(ObjectPoolTest, IsParkedHoldsOnlyForItsOwnRecycledClones) {
@@ -108,7 +119,7 @@ TEST_F(ObjectPoolTest, ASceneLoadForgetsTheClones) {
   engine.LoadSceneFromText("empty.json", R"({"objects": []})");
   EXPECT_EQ(pool.CountParked(*zombie), 0u);
   gloam::SceneObject* b = pool.Spawn(*zombie, {}, {});
-  EXPECT_FALSE(b->IsDestroyed());
+  EXPECT_FALSE(b->isDestroyed());
   EXPECT_EQ(b->scene(), &engine.activeScene());
 }
 

@@ -85,6 +85,20 @@ TEST_F(SceneTest, ALoadAskedForInsideAFrameHappensAtItsEnd) {
   EXPECT_NE(engine->Find("Two"), nullptr);
 }
 
+// Loading from text replaces the scene at once, which inside a frame would
+// free the component that asked: refused there, and the scene stays.
+TEST_F(SceneTest, LoadingFromTextInsideAFrameIsRefusedAndTheSceneStays) {
+  struct TextLoader : gloam::Component {
+    void Update() override { gameObject().engine().LoadSceneFromText("x.json", R"({"objects": []})"); }
+  };
+  engine->LoadScene("first");
+  engine->CreateObject("L").AddComponent<TextLoader>();
+  engine->Step(0.1f);
+  EXPECT_EQ(engine->activeScene().name(), "first");
+  EXPECT_NE(engine->Find("One"), nullptr);
+  EXPECT_TRUE(engine->log().Contains("Engine::LoadSceneFromText called inside a frame"));
+}
+
 TEST_F(SceneTest, APressThatLoadsASceneLoadsItAfterTheButtonsCalls) {
   Write("first.json", R"({"objects": [{"name": "Exit", "components": [{"type": "UI::Button", "fields": {"onClick": [
       {"target": "Exit", "component": "test::Probe", "method": "Ping"},
@@ -128,7 +142,7 @@ TEST_F(SceneTest, SharedInstanceAndPersistentObjectsSurviveLoads) {
   engine->LoadScene("second");
   EXPECT_EQ(&engine->Shared<Counter>(), &shared);
   EXPECT_EQ(engine->Find("Keeper"), &keeper);
-  EXPECT_FALSE(keeper.IsDestroyed());
+  EXPECT_FALSE(keeper.isDestroyed());
 }
 
 TEST_F(SceneTest, BadSceneFileNamesItselfAndLeavesTheSceneAsItWas) {

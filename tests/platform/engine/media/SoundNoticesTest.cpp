@@ -46,7 +46,7 @@ protected:
   std::vector<Heard> Take() {
     std::vector<Heard> out;
     for (const gloam::SoundNotice& n : engine->sounds().Take())
-      out.push_back({n.kind, n.source, std::string(n.clip), n.volume, n.muted, n.loop, n.masterVolume, n.Loudness()});
+      out.push_back({n.kind, n.source, std::string(n.clip), n.volume, n.muted, n.loop, n.masterVolume, n.loudness()});
     return out;
   }
   std::vector<Heard> StepAndTake(int frames = 1) {

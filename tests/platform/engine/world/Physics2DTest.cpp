@@ -134,8 +134,8 @@ TEST_F(Physics2DTest, ShapesOnTheSameObjectDoNotPair) {
   SceneObject& a = Box("A", {0, 0, 0});
   a.AddComponent<CircleCollider2D>();
   EXPECT_THAT(Frame(), IsEmpty());
-  EXPECT_EQ(engine.physics2D().ShapeCount(), 2u);
-  EXPECT_EQ(engine.physics2D().ContactCount(), 0u);
+  EXPECT_EQ(engine.physics2D().shapeCount(), 2u);
+  EXPECT_EQ(engine.physics2D().contactCount(), 0u);
 }
 
 TEST_F(Physics2DTest, DisablingAShapeEndsItsPairsAtOnceAndEnablingItEntersAgainNextFrame) {
@@ -160,7 +160,7 @@ TEST_F(Physics2DTest, DeactivatingOrDestroyingAnObjectTellsOnlyTheOtherSide) {
   EXPECT_THAT(Now([&] { engine.Destroy(&c); }), ElementsAre("B exit C"));
   a.SetActive(true);
   EXPECT_THAT(Frame(), ElementsAre("B enter A", "A enter B"));
-  EXPECT_EQ(engine.physics2D().ContactCount(), 1u);
+  EXPECT_EQ(engine.physics2D().contactCount(), 1u);
   EXPECT_TRUE(engine.physics2D().IsTouching(*a.GetComponent<Collider2D>(), *b.GetComponent<Collider2D>()));
 }
 
@@ -170,7 +170,7 @@ TEST_F(Physics2DTest, ADeactivatedParentTakesItsChildrensShapesOut) {
   Box("Window", {0, 0, 0});
   Frame();
   EXPECT_THAT(Now([&] { panel.SetActive(false); }), ElementsAre("Window exit Item"));
-  EXPECT_EQ(engine.physics2D().ShapeCount(), 1u);
+  EXPECT_EQ(engine.physics2D().shapeCount(), 1u);
 }
 
 TEST_F(Physics2DTest, RecycledClonesExitAndAReusedCloneEntersAfresh) {
@@ -266,7 +266,7 @@ TEST_P(Physics2DShapes, OverlapInTheWorldPlane) {
   SceneObject& b = engine.CreateObject("B");
   GetParam().setUp(a, b);
   engine.Step(0.1f);
-  EXPECT_EQ(engine.physics2D().ContactCount(), GetParam().touching ? 1u : 0u);
+  EXPECT_EQ(engine.physics2D().contactCount(), GetParam().touching ? 1u : 0u);
 }
 
 template <class S>

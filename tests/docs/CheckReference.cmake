@@ -1,0 +1,17 @@
+# Builds the API reference into a scratch folder and fails on any Doxygen
+# warning: a public declaration without its /// comment, a broken reference.
+find_program(DOXYGEN doxygen REQUIRED)
+set(out ${WORK_DIR})
+file(REMOVE_RECURSE ${out})
+file(MAKE_DIRECTORY ${out})
+file(READ ${SOURCE_DIR}/docs/Doxyfile config)
+string(APPEND config "\nOUTPUT_DIRECTORY = ${out}\nWARN_LOGFILE = ${out}/warnings.log\nGENERATE_HTML = NO\nGENERATE_XML = YES\n")
+file(WRITE ${out}/Doxyfile "${config}")
+execute_process(COMMAND ${DOXYGEN} ${out}/Doxyfile WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE r)
+if(r)
+  message(FATAL_ERROR "doxygen failed (${r})")
+endif()
+file(READ ${out}/warnings.log warnings)
+if(warnings MATCHES "warning:")
+  message(FATAL_ERROR "the reference has warnings (document each public declaration with ///):\n${warnings}")
+endif()
