@@ -223,4 +223,22 @@ void BM_SpawnZombies(benchmark::State& state) {
 }
 BENCHMARK(BM_SpawnZombies)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// Ending a match of N walking, groaning zombies: the scene unload that
+// destroys them, each leaving the picks' list, the agents and the playing sounds.
+void BM_UnloadZombies(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = ForestWithoutSpawners();
+    SpawnRing(*engine, count);
+    engine->Step(kFrame);
+    state.ResumeTiming();
+    engine->LoadScene("menu");
+    state.PauseTiming();
+    engine.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UnloadZombies)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

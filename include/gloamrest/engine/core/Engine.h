@@ -374,7 +374,9 @@ private:
   template <class T>
   static void AddTo(std::vector<T*>& list, T& item);
   template <class T>
-  static void RemoveFrom(std::vector<T*>& list, T& item);
+  void RemoveFrom(std::vector<T*>& list, std::size_t& holes, T& item);
+  template <class T>
+  static void CloseHoles(std::vector<T*>& list, std::size_t& holes);
 
   EngineOptions options_;
   Engine* previous_ = nullptr;
@@ -430,8 +432,11 @@ private:
 
   InputState input_;
   ui::EventSystem eventSystem_{*this};
+  // In registration order; a removal leaves a hole (null) that closes outside a frame.
   std::vector<NavMeshAgent*> agents_;
   std::vector<Collider*> colliders_;
+  std::size_t agentHoles_ = 0;
+  std::size_t colliderHoles_ = 0;
   gloam::Physics2D physics2D_;
   Camera* mainCamera_ = nullptr;
   bool mainCameraDirty_ = true;

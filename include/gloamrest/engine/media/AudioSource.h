@@ -53,6 +53,7 @@ private:
   bool playing_ = false;
   double startedAt_ = 0;
   std::uint32_t soundId_ = 0;  // given by the engine's notices on the first play
+  std::uint32_t playingSlot_ = UINT32_MAX;  // its place among the notices' playing sources
 };
 
 /// The master volume of this thread's engine (Engine::masterVolume()).

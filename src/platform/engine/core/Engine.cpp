@@ -180,7 +180,8 @@ void Engine::Step(float realDt) {
   physics2D_.Step();
   RunUpdates();
   ResumeRoutines();
-  for (std::size_t i = 0; i < agents_.size(); ++i) agents_[i]->Advance(deltaTime_);
+  for (std::size_t i = 0; i < agents_.size(); ++i)
+    if (NavMeshAgent* agent = agents_[i]) agent->Advance(deltaTime_);
   RunDeferredLoads();
   Compact();
   if (quitRequested_ && !quitDelivered_) Quit();
@@ -333,6 +334,8 @@ void Engine::Destroy(Component* component) {
 }
 
 void Engine::Compact() {
+  CloseHoles(agents_, agentHoles_);
+  CloseHoles(colliders_, colliderHoles_);
   if (!needsCompact_) return;
   needsCompact_ = false;
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
@@ -578,19 +581,29 @@ void Engine::AddTo(std::vector<T*>& list, T& item) {
   list.push_back(&item);
 }
 template <class T>
-void Engine::RemoveFrom(std::vector<T*>& list, T& item) {
+void Engine::RemoveFrom(std::vector<T*>& list, std::size_t& holes, T& item) {
   const std::size_t slot = item.slot_;
   if (slot == static_cast<std::size_t>(-1)) return;
-  // Ordered removal keeps picks and steps in registration order (deterministic).
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(slot));
-  for (std::size_t i = slot; i < list.size(); ++i) list[i]->slot_ = i;
+  // A hole keeps every other entry where it stands, so a walk in progress
+  // neither skips nor repeats one, and picks and steps keep registration order;
+  // closing the holes once half the list is holes keeps removal linear overall.
+  list[slot] = nullptr;
   item.slot_ = static_cast<std::size_t>(-1);
+  ++holes;
+  if (!inFrame_ && holes * 2 > list.size()) CloseHoles(list, holes);
+}
+template <class T>
+void Engine::CloseHoles(std::vector<T*>& list, std::size_t& holes) {
+  if (holes == 0) return;
+  std::erase(list, nullptr);
+  for (std::size_t i = 0; i < list.size(); ++i) list[i]->slot_ = i;
+  holes = 0;
 }
 
 void Engine::RegisterAgent(NavMeshAgent& agent) { AddTo(agents_, agent); }
-void Engine::UnregisterAgent(NavMeshAgent& agent) { RemoveFrom(agents_, agent); }
+void Engine::UnregisterAgent(NavMeshAgent& agent) { RemoveFrom(agents_, agentHoles_, agent); }
 void Engine::RegisterCollider(Collider& collider) { AddTo(colliders_, collider); }
-void Engine::UnregisterCollider(Collider& collider) { RemoveFrom(colliders_, collider); }
+void Engine::UnregisterCollider(Collider& collider) { RemoveFrom(colliders_, colliderHoles_, collider); }
 
 Camera* Engine::mainCamera() {
   if (mainCameraDirty_) {
@@ -611,6 +624,7 @@ bool Engine::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
   Collider* best = nullptr;
   float bestDistance = maxDistance;
   for (Collider* c : colliders_) {
+    if (!c) continue;
     if (auto t = c->Intersect(ray, bestDistance); t && (!best || *t < bestDistance)) {
       best = c;
       bestDistance = *t;

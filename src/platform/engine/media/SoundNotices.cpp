@@ -52,6 +52,7 @@ void SoundNotices::SourceStarted(AudioSource& source) {
   Intern(source.clip->name);
   Playing* p = firstPlay ? nullptr : Find(source);
   if (!p) {
+    source.playingSlot_ = static_cast<std::uint32_t>(playing_.size());
     playing_.push_back({&source, nullptr, 0, false});
     p = &playing_.back();
   }
@@ -62,12 +63,15 @@ void SoundNotices::SourceStarted(AudioSource& source) {
 }
 
 void SoundNotices::SourceStopped(AudioSource& source) {
-  auto it = std::find_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.source == &source; });
-  if (it == playing_.end()) return;
+  Playing* p = Find(source);
+  if (!p) return;
   // The notice names the clip that was heard, even if the field changed since.
-  const AudioClip* heard = it->clip;
-  *it = playing_.back();
+  const AudioClip* heard = p->clip;
+  // The last playing source takes the place, so a crowd stopping stays linear.
+  *p = playing_.back();
+  p->source->playingSlot_ = source.playingSlot_;
   playing_.pop_back();
+  source.playingSlot_ = UINT32_MAX;
   if (!listening_) return;
   SoundNotice n;
   n.kind = SoundNotice::Kind::Stopped;
@@ -148,9 +152,8 @@ std::string_view SoundNotices::Intern(const std::string& name) {
 }
 
 SoundNotices::Playing* SoundNotices::Find(const AudioSource& source) {
-  for (Playing& p : playing_)
-    if (p.source == &source) return &p;
-  return nullptr;
+  const std::uint32_t slot = source.playingSlot_;
+  return slot < playing_.size() && playing_[slot].source == &source ? &playing_[slot] : nullptr;
 }
 
 }  // namespace gloam

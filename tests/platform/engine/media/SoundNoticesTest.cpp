@@ -182,6 +182,28 @@ INSTANTIATE_TEST_SUITE_P(
         SilenceCase{"ClipTakenAway", [](gloam::Engine&, gloam::AudioSource& s) { s.clip = nullptr; }}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// A stopped source's place goes to another playing one: stopping them in any
+// order still tells each stop once, with its own id and clip.
+TEST_F(SoundNoticesTest, SourcesStoppedInAnyOrderAreEachToldOnce) {
+  Load();
+  engine->sounds().Listen(true);
+  Source("Ping").Play();
+  Source("Quiet").clip = Source("Hum").clip;
+  Source("Quiet").Play();
+  StepAndTake();
+  ASSERT_EQ(engine->sounds().playingCount(), 3u);
+  for (const char* name : {"Hum", "Quiet", "Ping"}) {
+    Source(name).Stop();
+    const auto heard = StepAndTake();
+    ASSERT_EQ(heard.size(), 1u) << name;
+    EXPECT_EQ(heard[0].kind, Kind::Stopped) << name;
+    EXPECT_EQ(heard[0].clip, name == std::string("Ping") ? "ping" : "hum") << name;
+  }
+  EXPECT_EQ(engine->sounds().playingCount(), 0u);
+  Source("Quiet").Play();  // heard again after all that
+  EXPECT_EQ(StepAndTake().at(0).kind, Kind::Started);
+}
+
 TEST_F(SoundNoticesTest, AHostThatJoinsLateHearsWhatPlaysNowAndNothingOfThePast) {
   Load();
   engine->Step(kFrame);

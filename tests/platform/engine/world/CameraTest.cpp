@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/world/Camera.h>
@@ -54,6 +56,48 @@ TEST_F(CameraTest, CameraRaysAndScreenPointsAreInverseAndPicksHitTheFirstShape) 
   nearShape->SetEnabled(true);
   ASSERT_TRUE(gloam::Physics::Raycast(ray, hit));
   EXPECT_EQ(&hit.gameObject(), &far) << "an inactive object is not picked";
+}
+
+// Shapes that tie on distance are picked in the order they were enabled; a
+// removal must keep that order for the rest, whether it happens inside a frame
+// (the hole closes at the frame's end) or outside one (holes close in bulk).
+TEST_F(CameraTest, TiedShapesArePickedInEnableOrderThroughRemovalsInAndOutOfFrames) {
+  std::vector<gloam::SphereCollider*> shapes;
+  for (int i = 0; i < 6; ++i) {
+    auto& object = engine.CreateObject("Shape" + std::to_string(i));
+    object.transform().SetPosition({0, 0, 10});
+    shapes.push_back(object.AddComponent<gloam::SphereCollider>());
+  }
+  const gloam::Ray ray{{0, 0, 0}, {0, 0, 1}};
+  auto picked = [&] {
+    gloam::RaycastHit hit;
+    return engine.Raycast(ray, hit, 100) ? hit.collider : nullptr;
+  };
+  EXPECT_EQ(picked(), shapes[0]);
+
+  struct Disabler : gloam::Component {
+    std::vector<gloam::SphereCollider*> targets;
+    void Update() override {
+      for (auto* t : targets) t->SetEnabled(false);
+    }
+  };
+  auto* disabler = engine.CreateObject("Disabler").AddComponent<Disabler>();
+  disabler->targets = {shapes[0], shapes[2]};
+  engine.Step(1.0f / 60);  // removed inside a frame
+  EXPECT_EQ(picked(), shapes[1]);
+  disabler->SetEnabled(false);
+
+  for (int i = 1; i < 5; ++i) shapes[i]->SetEnabled(false);  // removed outside a frame, past half the list
+  EXPECT_EQ(picked(), shapes[5]);
+  shapes[0]->SetEnabled(true);  // enabled again: now after the one still on
+  shapes[3]->SetEnabled(true);
+  EXPECT_EQ(picked(), shapes[5]);
+  shapes[5]->SetEnabled(false);
+  EXPECT_EQ(picked(), shapes[0]);
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(picked(), shapes[0]);
+  shapes[0]->SetEnabled(false);
+  EXPECT_EQ(picked(), shapes[3]);
 }
 
 }  // namespace
