@@ -3,8 +3,6 @@
 // here. A change that moves them on purpose (a new rule, new scene data) updates
 // the pin in the same commit and says why; any other drift is a fault.
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,13 +18,6 @@ std::uint64_t Fnv1a(const std::string& text) {
   std::uint64_t hash = 14695981039346656037ull;
   for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
   return hash;
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 struct PinnedMatch {
@@ -53,7 +44,7 @@ TEST_P(PinnedMatchTest, AFixedSeedPlaysThePinnedMatch) {
                                  " --events '" + events.string() + "'");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const auto summary = nlohmann::json::parse(run.output);
-  const std::string log = ReadAll(events);
+  const std::string log = gloam::testing::ReadFile(events);
   ASSERT_FALSE(log.empty());
 
   EXPECT_EQ(summary["frames"], pin.frames);
