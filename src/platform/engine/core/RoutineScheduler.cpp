@@ -223,7 +223,9 @@ std::uint16_t RoutineScheduler::QueueFor(float seconds) {
   }
 }
 
-bool RoutineScheduler::FrontReady(Queue& q, std::uint64_t cutoff, double now, bool frameQueue) {
+// Inlined into the resume loop: it runs after every resume.
+[[gnu::always_inline]] inline bool RoutineScheduler::FrontReady(Queue& q, std::uint64_t cutoff, double now,
+                                                                bool frameQueue) {
   // Without stale marks every entry is live: the records need not be read.
   while (q.stale && !q.waiting.empty() && !Live(q.waiting.front())) {
     q.waiting.pop_front();
