@@ -53,8 +53,6 @@ public:
     std::uint16_t queue = UINT16_MAX;
     /// The length of a wait in game time.
     float seconds = 0;  // the length of a wait in game time
-    /// An exception that escaped the body.
-    std::exception_ptr exception;
 
     /// The coroutine machinery (called by the compiler).
     Routine get_return_object() {
@@ -62,12 +60,21 @@ public:
     }
     /// Suspends before the body: StartRoutine runs it.
     std::suspend_always initial_suspend() noexcept { return {}; }
-    /// Keeps the frame after the end, for the scheduler to free.
-    std::suspend_always final_suspend() noexcept { return {}; }
+    // An ended body frees its frame at once; the scheduler learns of the end
+    // from the thread's mark, without a second call into the frame.
+    /// Marks the end for the scheduler; the frame then frees itself.
+    std::suspend_never final_suspend() noexcept {
+      MarkEnded();
+      return {};
+    }
     /// The body returned.
     void return_void() noexcept {}
-    /// Keeps the escaped exception for the scheduler to log.
-    void unhandled_exception() noexcept { exception = std::current_exception(); }
+    /// Keeps the escaped exception, on the thread, for the scheduler to log.
+    void unhandled_exception() noexcept { KeepEscaped(std::current_exception()); }
+    /// Notes, on the calling thread, that the body being resumed has ended (for the scheduler).
+    static void MarkEnded() noexcept;
+    /// Notes, on the calling thread, the exception that escaped the body (for the scheduler).
+    static void KeepEscaped(std::exception_ptr escaped) noexcept;
 
     // Frames come from a per-thread free list, so a routine started on every
     // frame tick (a hit announcement) does not allocate once the list is warm.

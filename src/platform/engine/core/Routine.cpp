@@ -1,8 +1,10 @@
 #include <gloamrest/engine/core/Routine.h>
+#include "platform/engine/core/RoutineEnd.h"
 
 #include <array>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 namespace gloam {
 namespace {
@@ -65,6 +67,25 @@ void* Cut(std::size_t bytes) {
 }
 
 }  // namespace
+
+namespace internal {
+
+[[gnu::tls_model("initial-exec")]] thread_local std::uint8_t routineEnd = 0;
+
+namespace {
+thread_local std::exception_ptr escaped;  // rare: apart, so the mark above stays plain data
+}  // namespace
+
+std::exception_ptr TakeEscaped() noexcept { return std::exchange(escaped, nullptr); }
+
+}  // namespace internal
+
+void Routine::promise_type::MarkEnded() noexcept { internal::routineEnd |= internal::kRoutineEnded; }
+
+void Routine::promise_type::KeepEscaped(std::exception_ptr e) noexcept {
+  internal::escaped = std::move(e);
+  internal::routineEnd |= internal::kRoutineThrew;
+}
 
 void* Routine::promise_type::operator new(std::size_t size) {
   const std::size_t index = ClassOf(size);

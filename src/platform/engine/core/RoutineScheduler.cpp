@@ -9,6 +9,7 @@
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/core/Log.h>
 #include <gloamrest/engine/core/SceneObject.h>
+#include "platform/engine/core/RoutineEnd.h"
 
 namespace gloam {
 namespace {
@@ -104,7 +105,7 @@ void RoutineScheduler::Stop(Component& owner, RoutineId id) {
       promise.run = Run::Cancelled;  // ends where it next waits
     } else {
       MarkStale(promise.queue);
-      Free(i);
+      Free(i, FrameLeft::Destroy);
     }
     return;
   }
@@ -120,13 +121,13 @@ void RoutineScheduler::StopAll(Component& owner) {
       promise.run = Run::Cancelled;
     } else {
       MarkStale(promise.queue);
-      Free(i);
+      Free(i, FrameLeft::Destroy);
     }
     i = next;
   }
 }
 
-void RoutineScheduler::Free(std::uint32_t index) {
+void RoutineScheduler::Free(std::uint32_t index, FrameLeft frameLeft) {
   Slot& s = slots_[index];
   const Routine::Handle handle = s.handle;
   Component& owner = *s.owner;
@@ -140,7 +141,7 @@ void RoutineScheduler::Free(std::uint32_t index) {
   s.owner = nullptr;
   ++s.generation;  // its queued wait, if any, turns stale
   freeSlots_.push_back(index);
-  handle.destroy();  // last: the frame's locals may run code of their own
+  if (frameLeft == FrameLeft::Destroy) handle.destroy();  // last: the frame's locals may run code of their own
 }
 
 std::size_t RoutineScheduler::Pending() const {
@@ -202,24 +203,29 @@ std::uint16_t RoutineScheduler::QueueFor(float seconds) {
   promise.run = Run::Running;
   promise.queue = kNotQueued;
   handle.resume();
-  if (promise.exception) {
-    const Slot& s = slots_[index];  // the body may have started more routines: looked up afresh
-    try {
-      std::rethrow_exception(promise.exception);
-    } catch (const std::exception& e) {
-      log_.Write(LogLevel::Error, fmt::format("exception in a routine of {} on '{}': {}", s.owner->typeName(),
-                                              s.owner->gameObject().path(), e.what()));
-    } catch (...) {
-      log_.Write(LogLevel::Error, fmt::format("unknown exception in a routine of {} on '{}'",
-                                              s.owner->typeName(), s.owner->gameObject().path()));
-    }
-    promise.run = Run::Cancelled;
-  }
-  if (handle.done() || promise.run == Run::Cancelled) {
-    Free(index);
+  if (const std::uint8_t end = internal::routineEnd) {
+    // The body returned or threw, and its frame is gone.
+    internal::routineEnd = 0;
+    if (end & internal::kRoutineThrew) LogEscaped(index, internal::TakeEscaped());
+    Free(index, FrameLeft::Gone);
+  } else if (promise.run == Run::Cancelled) {
+    Free(index, FrameLeft::Destroy);
   } else {
     promise.run = Run::Idle;
     Enqueue(handle, index, generation, frame, now);
+  }
+}
+
+void RoutineScheduler::LogEscaped(std::uint32_t index, const std::exception_ptr& escaped) {
+  const Slot& s = slots_[index];  // the body may have started more routines: looked up afresh
+  try {
+    std::rethrow_exception(escaped);
+  } catch (const std::exception& e) {
+    log_.Write(LogLevel::Error, fmt::format("exception in a routine of {} on '{}': {}", s.owner->typeName(),
+                                            s.owner->gameObject().path(), e.what()));
+  } catch (...) {
+    log_.Write(LogLevel::Error, fmt::format("unknown exception in a routine of {} on '{}'", s.owner->typeName(),
+                                            s.owner->gameObject().path()));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include <gloamrest/engine/core/Routine.h>
@@ -112,7 +113,10 @@ private:
   void Enqueue(Routine::Handle handle, std::uint32_t slot, std::uint32_t generation, std::uint64_t frame,
                double now);
   std::uint16_t QueueFor(float seconds);
-  void Free(std::uint32_t slot);
+  // Whether the routine's frame is still to be destroyed, or went as its body ended.
+  enum class FrameLeft : std::uint8_t { Destroy, Gone };
+  void Free(std::uint32_t slot, FrameLeft frameLeft);
+  void LogEscaped(std::uint32_t slot, const std::exception_ptr& escaped);
   void MarkStale(std::uint16_t queue);
   // Drops stale fronts; true when the front may resume now.
   bool FrontReady(Queue& q, std::uint64_t cutoff, double now, bool frameQueue);

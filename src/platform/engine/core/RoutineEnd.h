@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+
+namespace gloam::internal {
+
+// What a routine's body left as it ended, on the thread resuming it: the
+// scheduler reads and clears it after each resume (an inner resume clears its
+// own before the outer body goes on), so it is 0 between resumes.
+enum RoutineEndMark : std::uint8_t { kRoutineEnded = 1, kRoutineThrew = 2 };
+[[gnu::tls_model("initial-exec")]] extern thread_local std::uint8_t routineEnd;
+
+// The exception that escaped the body that just ended; taking it clears it.
+std::exception_ptr TakeEscaped() noexcept;
+
+}  // namespace gloam::internal
