@@ -11,6 +11,7 @@
 #include <gloamrest/engine/world/NavMeshAgent.h>
 #include <gloamrest/engine/world/Physics.h>
 #include "platform/engine/core/RoutineScheduler.h"
+#include "platform/engine/core/RoutineThread.h"
 #include "platform/engine/core/ThreadStatics.h"
 #include "platform/engine/scenedata/SceneJson.h"
 #include "platform/engine/scenedata/SceneLoader.h"
@@ -122,7 +123,10 @@ Engine::~Engine() {
   for (auto& a : asyncLoads_) a.scene.reset();
   // The next engine of this thread starts as fresh as in a new process; a
   // nested engine (a test peeking at a profile) shares its thread's statics.
-  if (!previous_) ThreadStatics::ResetAll();
+  if (!previous_) {
+    ThreadStatics::ResetAll();
+    internal::ReleaseIdleFrames();
+  }
   current = previous_;
 }
 

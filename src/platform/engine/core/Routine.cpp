@@ -1,5 +1,5 @@
 #include <gloamrest/engine/core/Routine.h>
-#include "platform/engine/core/RoutineEnd.h"
+#include "platform/engine/core/RoutineThread.h"
 
 #include <array>
 #include <cstdint>
@@ -30,7 +30,8 @@ struct FrameLists {
   std::array<FreeFrame*, kClasses> free;  // by size class, the latest freed first
   char* cut;                              // the rest of the current block
   char* end;
-  void* blocks;  // every block of this thread, linked through their headers
+  void* blocks;      // every block of this thread, linked through their headers
+  std::size_t live;  // frames handed out and not yet freed
 };
 [[gnu::tls_model("initial-exec")]] thread_local FrameLists lists{};
 
@@ -38,7 +39,8 @@ struct FramePool {
   FramePool() = default;
   FramePool(const FramePool&) = delete;
   FramePool& operator=(const FramePool&) = delete;
-  ~FramePool() {
+  ~FramePool() { Release(); }
+  static void Release() {
     while (lists.blocks) {
       void* next = *static_cast<void**>(lists.blocks);
       ::operator delete(lists.blocks, std::align_val_t{kBlockHeader});
@@ -78,6 +80,10 @@ thread_local std::exception_ptr escaped;  // rare: apart, so the mark above stay
 
 std::exception_ptr TakeEscaped() noexcept { return std::exchange(escaped, nullptr); }
 
+void ReleaseIdleFrames() noexcept {
+  if (lists.live == 0) FramePool::Release();
+}
+
 }  // namespace internal
 
 void Routine::promise_type::MarkEnded() noexcept { internal::routineEnd |= internal::kRoutineEnded; }
@@ -90,6 +96,7 @@ void Routine::promise_type::KeepEscaped(std::exception_ptr e) noexcept {
 void* Routine::promise_type::operator new(std::size_t size) {
   const std::size_t index = ClassOf(size);
   if (index >= kClasses) return ::operator new(size);
+  ++lists.live;
   if (FreeFrame* frame = lists.free[index]) {
     lists.free[index] = frame->next;
     return frame;
@@ -103,6 +110,7 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     ::operator delete(frame);
     return;
   }
+  --lists.live;
   auto* f = static_cast<FreeFrame*>(frame);
   f->next = lists.free[index];
   lists.free[index] = f;

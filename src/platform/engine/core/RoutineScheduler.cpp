@@ -9,7 +9,7 @@
 #include <gloamrest/engine/core/Component.h>
 #include <gloamrest/engine/core/Log.h>
 #include <gloamrest/engine/core/SceneObject.h>
-#include "platform/engine/core/RoutineEnd.h"
+#include "platform/engine/core/RoutineThread.h"
 
 namespace gloam {
 namespace {

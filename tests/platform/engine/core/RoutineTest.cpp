@@ -60,6 +60,25 @@ public:
     co_await gloam::NextFrame{};
     throw std::runtime_error("routine failure");
   }
+  gloam::Routine ThrowsAtOnce() {
+    log.push_back("inner throws");
+    throw std::runtime_error("inner failure");
+    co_return;
+  }
+  gloam::Routine EndsAtOnce() {
+    log.push_back("inner ends");
+    co_return;
+  }
+  // Starts a routine that ends (or throws) inside this one's step, then goes on.
+  gloam::Routine StartsInner(bool throwing) {
+    StartRoutine(throwing ? ThrowsAtOnce() : EndsAtOnce());
+    log.push_back("outer goes on");
+    co_await gloam::NextFrame{};
+    StartRoutine(throwing ? ThrowsAtOnce() : EndsAtOnce());
+    log.push_back("outer woke");
+    co_await gloam::NextFrame{};
+    log.push_back("outer ends");
+  }
 
 protected:
   void Update() override { log.push_back("update"); }
@@ -137,6 +156,54 @@ TEST_F(RoutineTest, ExceptionEndsOnlyThatRoutine) {
   EXPECT_TRUE(engine.log().Contains("routine failure"));
   EXPECT_EQ(std::count(runner->log.begin(), runner->log.end(), "frame 2"), 1);
   EXPECT_EQ(engine.pendingRoutines(), 0u);
+}
+
+// A routine that ends inside another's step (started there) must not end the
+// outer one, whether it returns or throws, at the outer's start or later.
+TEST_F(RoutineTest, ARoutineEndingInsideAnothersStepLeavesTheOuterRunning) {
+  for (const bool throwing : {false, true}) {
+    SCOPED_TRACE(throwing ? "inner throws" : "inner returns");
+    gloam::Engine fresh{gloam::EngineOptions{}};
+    auto* outer = fresh.CreateObject("Outer").AddComponent<Runner>();
+    outer->StartRoutine(outer->StartsInner(throwing));
+    EXPECT_EQ(fresh.pendingRoutines(), 1u);
+    fresh.Step(0.1f);
+    fresh.Step(0.1f);
+    const std::string inner = throwing ? "inner throws" : "inner ends";
+    EXPECT_THAT(outer->log, ElementsAre(inner, "outer goes on", "update", inner, "outer woke", "update", "outer ends"));
+    EXPECT_EQ(fresh.pendingRoutines(), 0u);
+    EXPECT_EQ(fresh.log().Contains("inner failure"), throwing);
+  }
+}
+
+gloam::Routine CountFrames(int* counted, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    co_await gloam::NextFrame{};
+    ++*counted;
+  }
+}
+
+// A routine made and not started may outlive its engine; the next engine of
+// the thread must not hand its frame out again (ASan sees a reuse).
+TEST(RoutineFrames, ARoutineHeldAcrossEnginesKeepsItsFrame) {
+  int heldCounted = 0, othersCounted = 0;
+  gloam::Routine held;
+  {
+    gloam::Engine first{gloam::EngineOptions{}};
+    auto* runner = first.CreateObject("R").AddComponent<Runner>();
+    runner->StartRoutine(CountFrames(&othersCounted, 100));
+    held = CountFrames(&heldCounted, 3);
+    first.Step(0.1f);
+  }
+  gloam::Engine second{gloam::EngineOptions{}};
+  auto* runner = second.CreateObject("R").AddComponent<Runner>();
+  othersCounted = 0;
+  for (int i = 0; i < 50; ++i) runner->StartRoutine(CountFrames(&othersCounted, 2));
+  EXPECT_NE(runner->StartRoutine(std::move(held)), 0u) << "the held routine runs in the engine it is handed to";
+  for (int i = 0; i < 4; ++i) second.Step(0.1f);
+  EXPECT_EQ(heldCounted, 3);
+  EXPECT_EQ(othersCounted, 100);
+  EXPECT_EQ(second.pendingRoutines(), 0u);
 }
 
 TEST_F(RoutineTest, DestroyingTheOwnerEndsItsRoutinesAndInactiveObjectsStartNone) {
