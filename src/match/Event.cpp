@@ -1,8 +1,8 @@
 #include <gloamrest/match/Event.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <unordered_map>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -13,17 +13,25 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 
 }  // namespace
 
+// The target, the function and the method's bytes: equal callbacks hash
+// alike. The method's type is left out: hashing it would hash its name on
+// every call, and the bytes already tell the methods apart.
 std::size_t Callback::Hash() const {
-  std::size_t h = std::hash<const void*>{}(target_);
-  auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-  mix(std::hash<const void*>{}(reinterpret_cast<const void*>(function_)));
-  mix(methodType_.hash_code());
-  for (std::size_t i = 0; i < sizeof(methodBytes_); i += sizeof(std::size_t)) {
-    std::size_t word;
+  std::uint64_t h = reinterpret_cast<std::uintptr_t>(target_);
+  auto mix = [&h](std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  };
+  mix(reinterpret_cast<std::uintptr_t>(function_));
+  for (std::size_t i = 0; i < sizeof(methodBytes_); i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
     std::memcpy(&word, methodBytes_ + i, sizeof(word));
     mix(word);
   }
-  return h;
+  // Spread the low bits, which pick the table slot (heap addresses share theirs).
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  return static_cast<std::size_t>(h);
 }
 
 struct Event::List {
@@ -32,29 +40,94 @@ struct Event::List {
     std::uint32_t previousEqual;  // the live entry before it equal to it, or none
     bool live;
   };
-  struct Hash {
-    std::size_t operator()(const Callback& c) const { return c.Hash(); }
-  };
 
   std::size_t refs = 1;  // the event and each raise walking it
   std::vector<Entry> entries;  // in subscription order; removed ones stay as holes
   std::size_t live = 0;
-  std::unordered_map<Callback, std::uint32_t, Hash> lastEqual;
+
+  // For each distinct live callback, its last entry: an open-addressed table
+  // of entry numbers (linear probing, at most half full). Subscribing only
+  // appends; the entries come into the table when a removal needs it, in one
+  // pass over those added since (a wave of spawns subscribes thousands in a
+  // frame, each far from the table's last use).
+  struct Slot {
+    std::uint32_t entry = kNone;  // kNone: empty
+    std::uint32_t tag = 0;        // the hash's high bits, to skip most unequal entries unread
+  };
+  std::vector<Slot> lastEqual;
+  std::size_t distinct = 0;
+  std::size_t indexed = 0;  // entries before it are in the table
+
+  void Index() {
+    for (; indexed < entries.size(); ++indexed)
+      entries[indexed].previousEqual = NoteLast(static_cast<std::uint32_t>(indexed));
+  }
+
+  static std::uint32_t TagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+  std::size_t Mask() const { return lastEqual.size() - 1; }
+
+  // The slot holding `callback`'s last entry, or the empty slot where it would go.
+  Slot& Find(const Callback& callback, std::size_t hash) {
+    const std::uint32_t tag = TagOf(hash);
+    for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+      Slot& slot = lastEqual[i];
+      if (slot.entry == kNone || (slot.tag == tag && entries[slot.entry].callback == callback)) return slot;
+    }
+  }
+  Slot* FindLive(const Callback& callback) {
+    if (distinct == 0) return nullptr;
+    Slot& slot = Find(callback, callback.Hash());
+    return slot.entry == kNone ? nullptr : &slot;
+  }
+  // Notes `index` as the last entry of its callback; returns the one before, or kNone.
+  std::uint32_t NoteLast(std::uint32_t index) {
+    if ((distinct + 1) * 2 > lastEqual.size()) Grow();
+    const Callback& callback = entries[index].callback;
+    const std::size_t hash = callback.Hash();
+    Slot& slot = Find(callback, hash);
+    const std::uint32_t before = slot.entry;
+    if (before == kNone) ++distinct;
+    slot = {index, TagOf(hash)};
+    return before;
+  }
+  void Erase(Slot& erased) {
+    // Later slots of its run move back, so that a probe still meets no gap.
+    std::size_t gap = static_cast<std::size_t>(&erased - lastEqual.data());
+    for (std::size_t i = (gap + 1) & Mask(); lastEqual[i].entry != kNone; i = (i + 1) & Mask()) {
+      const std::size_t home = entries[lastEqual[i].entry].callback.Hash() & Mask();
+      // It may fill the gap when its home is not in the stretch (gap, i].
+      if (((i - home) & Mask()) >= ((i - gap) & Mask())) {
+        lastEqual[gap] = lastEqual[i];
+        gap = i;
+      }
+    }
+    lastEqual[gap] = Slot{};
+    --distinct;
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(lastEqual);
+    lastEqual.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+    for (const Slot& s : old) {
+      if (s.entry == kNone) continue;
+      const std::size_t hash = entries[s.entry].callback.Hash();
+      std::size_t i = hash & Mask();
+      while (lastEqual[i].entry != kNone) i = (i + 1) & Mask();
+      lastEqual[i] = s;
+    }
+  }
 
   // Closes the holes once they outnumber the entries.
   void Sweep() {
     if (entries.size() - live < 32 || entries.size() - live < live) return;
     std::vector<Entry> kept;
     kept.reserve(live);
-    lastEqual.clear();
-    for (const Entry& e : entries) {
-      if (!e.live) continue;
-      const auto index = static_cast<std::uint32_t>(kept.size());
-      auto [at, fresh] = lastEqual.try_emplace(e.callback, index);
-      kept.push_back({e.callback, fresh ? kNone : at->second, true});
-      at->second = index;
-    }
+    for (const Entry& e : entries)
+      if (e.live) kept.push_back({e.callback, kNone, true});
     entries = std::move(kept);
+    std::fill(lastEqual.begin(), lastEqual.end(), Slot{});
+    distinct = 0;
+    indexed = 0;
+    Index();
   }
 };
 
@@ -83,24 +156,23 @@ Event::List& Event::Writable() {
 
 void Event::Subscribe(const Callback& callback) {
   List& list = Writable();
-  const auto index = static_cast<std::uint32_t>(list.entries.size());
-  auto [at, fresh] = list.lastEqual.try_emplace(callback, index);
-  list.entries.push_back({callback, fresh ? kNone : at->second, true});
-  at->second = index;
+  list.entries.push_back({callback, kNone, true});
   ++list.live;
 }
 
 void Event::Unsubscribe(const Callback& callback) {
-  if (!list_ || list_->lastEqual.find(callback) == list_->lastEqual.end()) return;
+  if (!list_) return;
+  list_->Index();  // a raise walking the list reads neither the table nor the links
+  if (!list_->FindLive(callback)) return;
   List& list = Writable();
-  const auto at = list.lastEqual.find(callback);
-  List::Entry& entry = list.entries[at->second];
+  List::Slot& at = *list.FindLive(callback);
+  List::Entry& entry = list.entries[at.entry];
   entry.live = false;
   --list.live;
   if (entry.previousEqual == kNone)
-    list.lastEqual.erase(at);
+    list.Erase(at);
   else
-    at->second = entry.previousEqual;
+    at.entry = entry.previousEqual;
   list.Sweep();
 }
 

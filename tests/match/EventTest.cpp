@@ -1,5 +1,8 @@
 #include <gloamrest/match/Event.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,55 @@ TEST(EventLists, ManyRemovalsKeepTheRestInOrderAndRemoveTheLaterOfEqualEntries) 
   ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.back(), 7) << "a new subscription goes to the end";
   EXPECT_EQ(heard.front(), 17);
+}
+
+// Random subscriptions and removals over many targets and two methods, with
+// repeats, against a plain list that removes the last equal entry: every
+// raise calls the same callbacks in the same order.
+TEST(EventLists, RandomChangesMatchAPlainListThatRemovesTheLastEqualEntry) {
+  struct Counter {
+    std::vector<int>* heard;
+    int id;
+    void Hear() { heard->push_back(id); }
+    void HearTwice() { heard->push_back(-id - 1); }
+  };
+  std::vector<int> heard;
+  std::vector<Counter> counters;
+  for (int i = 0; i < 97; ++i) counters.push_back({&heard, i});
+  const auto bind = [&](int target, bool twice) {
+    return Callback::Bind(&counters[static_cast<std::size_t>(target)], twice ? &Counter::HearTwice : &Counter::Hear);
+  };
+  std::vector<int> model;  // what each raise should hear, in order
+  Event event;
+  std::uint64_t state = 12345;
+  const auto next = [&state](std::uint64_t bound) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 33) % bound;
+  };
+  for (int step = 0; step < 20000; ++step) {
+    const int target = static_cast<int>(next(counters.size()));
+    const bool twice = next(2) == 0;
+    const int heardAs = twice ? -target - 1 : target;
+    // Lean towards subscribing early and removing later, so the list grows and shrinks.
+    const bool subscribe = next(100) < (step < 10000 ? 60u : 40u);
+    if (subscribe) {
+      event.Subscribe(bind(target, twice));
+      model.push_back(heardAs);
+    } else {
+      event.Unsubscribe(bind(target, twice));
+      if (const auto last = std::find(model.rbegin(), model.rend(), heardAs); last != model.rend())
+        model.erase(std::next(last).base());
+    }
+    ASSERT_EQ(event.size(), model.size()) << "step " << step;
+    if (step % 997 == 0) {
+      heard.clear();
+      event.Raise();
+      ASSERT_EQ(heard, model) << "step " << step;
+    }
+  }
+  heard.clear();
+  event.Raise();
+  EXPECT_EQ(heard, model);
 }
 
 // A raise inside a raise, each changing the list: each walks the list it began with.
