@@ -50,7 +50,7 @@ public:
   }
 
 private:
-  friend class Event;  // hashes what equality compares
+  friend class Event;  // hashes part of what equality compares
 
   Callback() = default;
   std::size_t Hash() const;
