@@ -52,7 +52,7 @@ struct Event::List {
   // frame, each far from the table's last use).
   struct Slot {
     std::uint32_t entry = kNone;  // kNone: empty
-    std::uint32_t tag = 0;        // the hash's high bits, to skip most unequal entries unread
+    std::uint32_t hash = 0;       // its callback's, kept: it places the slot and skips most unequal entries unread
   };
   std::vector<Slot> lastEqual;
   std::size_t distinct = 0;
@@ -63,38 +63,37 @@ struct Event::List {
       entries[indexed].previousEqual = NoteLast(static_cast<std::uint32_t>(indexed));
   }
 
-  static std::uint32_t TagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
   std::size_t Mask() const { return lastEqual.size() - 1; }
+  static std::uint32_t HashOf(const Callback& callback) { return static_cast<std::uint32_t>(callback.Hash()); }
 
   // The slot holding `callback`'s last entry, or the empty slot where it would go.
-  Slot& Find(const Callback& callback, std::size_t hash) {
-    const std::uint32_t tag = TagOf(hash);
+  Slot& Find(const Callback& callback, std::uint32_t hash) {
     for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
       Slot& slot = lastEqual[i];
-      if (slot.entry == kNone || (slot.tag == tag && entries[slot.entry].callback == callback)) return slot;
+      if (slot.entry == kNone || (slot.hash == hash && entries[slot.entry].callback == callback)) return slot;
     }
   }
   Slot* FindLive(const Callback& callback) {
     if (distinct == 0) return nullptr;
-    Slot& slot = Find(callback, callback.Hash());
+    Slot& slot = Find(callback, HashOf(callback));
     return slot.entry == kNone ? nullptr : &slot;
   }
   // Notes `index` as the last entry of its callback; returns the one before, or kNone.
   std::uint32_t NoteLast(std::uint32_t index) {
     if ((distinct + 1) * 2 > lastEqual.size()) Grow();
     const Callback& callback = entries[index].callback;
-    const std::size_t hash = callback.Hash();
+    const std::uint32_t hash = HashOf(callback);
     Slot& slot = Find(callback, hash);
     const std::uint32_t before = slot.entry;
     if (before == kNone) ++distinct;
-    slot = {index, TagOf(hash)};
+    slot = {index, hash};
     return before;
   }
   void Erase(Slot& erased) {
     // Later slots of its run move back, so that a probe still meets no gap.
     std::size_t gap = static_cast<std::size_t>(&erased - lastEqual.data());
     for (std::size_t i = (gap + 1) & Mask(); lastEqual[i].entry != kNone; i = (i + 1) & Mask()) {
-      const std::size_t home = entries[lastEqual[i].entry].callback.Hash() & Mask();
+      const std::size_t home = lastEqual[i].hash & Mask();
       // It may fill the gap when its home is not in the stretch (gap, i].
       if (((i - home) & Mask()) >= ((i - gap) & Mask())) {
         lastEqual[gap] = lastEqual[i];
@@ -109,8 +108,7 @@ struct Event::List {
     lastEqual.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
     for (const Slot& s : old) {
       if (s.entry == kNone) continue;
-      const std::size_t hash = entries[s.entry].callback.Hash();
-      std::size_t i = hash & Mask();
+      std::size_t i = s.hash & Mask();
       while (lastEqual[i].entry != kNone) i = (i + 1) & Mask();
       lastEqual[i] = s;
     }
@@ -163,16 +161,18 @@ void Event::Subscribe(const Callback& callback) {
 void Event::Unsubscribe(const Callback& callback) {
   if (!list_) return;
   list_->Index();  // a raise walking the list reads neither the table nor the links
-  if (!list_->FindLive(callback)) return;
+  const List* shared = list_;
+  List::Slot* at = list_->FindLive(callback);
+  if (!at) return;
   List& list = Writable();
-  List::Slot& at = *list.FindLive(callback);
-  List::Entry& entry = list.entries[at.entry];
+  if (&list != shared) at = list.FindLive(callback);  // a raise keeps the old list: the copy's own slot
+  List::Entry& entry = list.entries[at->entry];
   entry.live = false;
   --list.live;
   if (entry.previousEqual == kNone)
-    list.Erase(at);
+    list.Erase(*at);
   else
-    at.entry = entry.previousEqual;
+    at->entry = entry.previousEqual;
   list.Sweep();
 }
 
