@@ -14,6 +14,8 @@
 #include "HostInput.h"
 #include "InputScript.h"
 #include "Painter.h"
+#include "PressAnswers.h"
+#include "Toasts.h"
 #include "WorldDrawer.h"
 #include "audio/DesktopAudio.h"
 
@@ -65,6 +67,10 @@ public:
   // Builds what to draw for the engine's current state, without drawing it
   // (what the benchmark measures).
   const DrawList& BuildFrame();
+  // Where the last frame put the canvas's widgets (with --layout, its report too).
+  const FrameLayout& layout() const { return canvas_.layout(); }
+  // Writes the last frame's layout report; false (with a message) when it cannot.
+  bool SaveLayout(const std::string& path) const;
 
 private:
   void OpenWindow();
@@ -88,6 +94,8 @@ private:
   WorldDrawer world_;
   CanvasDrawer canvas_;
   DrawList list_;
+  Toasts toasts_;
+  PressAnswers answers_;
   SDL_Surface* captured_ = nullptr;
 
   long frames_ = 0;
