@@ -56,7 +56,7 @@ struct NamedCaption {
   std::string_view caption;
 };
 constexpr NamedCaption kCaptions[] = {
-    {"PauseButton", "", "II"},         {"OpenButton", "Settings", "settings"},
+    {"PauseButton", "", "II"},         {"OpenButton", "Settings", ""},
     {"Left", "", "<"},                 {"Right", "", ">"},
     {"CloseButton", "", "x"},          {"Restore", "Shop", "restore purchases"},
     {"Save", "Backup", "back up"},     {"Restore", "Backup", "restore backup"},
@@ -241,7 +241,7 @@ void CanvasDrawer::Title() {
 }
 
 SDL_FRect CanvasDrawer::LeftLabel(SDL_FRect control) const {
-  const float w = kLabelWidth * width_ / gloam::ui::Rect::kReferenceWidth;
+  const float w = kLabelWidth * unit_;
   return {control.x - w, control.y, w * 0.95f, control.h};
 }
 
@@ -380,6 +380,19 @@ void CanvasDrawer::Widget(gloam::Engine& engine, const DrawView::Widget& w, cons
           Report(PathOf(o) + "#caption", PathOf(o), "caption", where, it->second, &fitted);
         }
       }
+      if (o.name() == "OpenButton" && o.parent() && o.parent()->name() == "Settings") {
+        // A gear reads at any size, where the word "settings" would not fit.
+        const SDL_FPoint c{b.x + b.w / 2, b.y + b.h / 2};
+        const float r = std::min(b.w, b.h) * 0.3f;
+        const SDL_Color ink = Rgba(0.93f, 0.94f, 1.0f);
+        for (int i = 0; i < 8; ++i) {
+          const float a = 6.2831853f * static_cast<float>(i) / 8;
+          paint::Line(d, {c.x + r * 0.6f * std::cos(a), c.y + r * 0.6f * std::sin(a)},
+                      {c.x + r * 1.25f * std::cos(a), c.y + r * 1.25f * std::sin(a)}, r * 0.38f, ink);
+        }
+        paint::Disc(d, c, r, ink, 28);
+        paint::Disc(d, c, r * 0.42f, Rgba(0.26f, 0.38f, 0.6f), 20);
+      }
       if (!HasTextChild(o)) {
         const std::string& caption = Caption(o);
         SDL_FRect where = b;
@@ -433,16 +446,6 @@ void CanvasDrawer::Widget(gloam::Engine& engine, const DrawView::Widget& w, cons
     }
     case DrawView::WidgetKind::Dropdown: {
       EdgedRoundRect(d, box, corner, 2, edge, Rgba(0.16f, 0.19f, 0.28f), Rgba(0.11f, 0.13f, 0.2f));
-      {
-        const auto* dropdown = static_cast<const gloam::ui::Dropdown*>(w.component);
-        const int v = dropdown->value();
-        if (v >= 0 && v < static_cast<int>(dropdown->options.size())) {
-          const SDL_FRect value{box.x + box.h * 0.3f, box.y, box.w - box.h * 1.1f, box.h};
-          const std::string& shown = dropdown->options[static_cast<std::size_t>(v)];
-          const FittedText& fitted = Text(shown, value, textSize, white, true);
-          Report(PathOf(o) + "#value", PathOf(o), "caption", value, shown, &fitted);
-        }
-      }
       const float s = box.h * 0.2f;
       const SDL_FPoint c{box.x + box.w - box.h * 0.5f, box.y + box.h / 2};
       paint::Tri(d, {c.x - s, c.y - s * 0.5f}, {c.x + s, c.y - s * 0.5f}, {c.x, c.y + s * 0.7f}, white);
