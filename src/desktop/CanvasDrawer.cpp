@@ -18,6 +18,7 @@
 #include <gloamrest/engine/ui/Text.h>
 #include <gloamrest/engine/ui/Toggle.h>
 #include <gloamrest/match/Score.h>
+#include <gloamrest/roulettes/Item.h>
 #include <gloamrest/roulettes/RouletteRoulette.h>
 #include "Paint2D.h"
 
@@ -188,8 +189,8 @@ const std::string& CanvasDrawer::Caption(const gloam::SceneObject& object) {
   return captions_.emplace(&object, std::move(caption)).first->second;
 }
 
-bool CanvasDrawer::Animated(gloam::Engine& engine, const gloam::SceneObject& object, float& scale, float& alpha,
-                            SDL_FPoint& centre) {
+bool CanvasDrawer::Animated(gloam::Engine& engine, const gloam::SceneObject& object, SDL_FRect own, float& scale,
+                            float& alpha, SDL_FPoint& centre) {
   for (const gloam::SceneObject* o = &object; o; o = o->parent()) {
     const auto* player = o->GetComponent<gloam::ClipPlayer>();
     if (!player || !player->isActiveAndEnabled()) continue;
@@ -213,7 +214,8 @@ bool CanvasDrawer::Animated(gloam::Engine& engine, const gloam::SceneObject& obj
       scale = 1 + 0.3f * std::sin(3.14159265f * p);
       alpha = 1;
     }
-    SDL_FRect area{0, 0, width_, height_};
+    // Around the animated object's own place (a label without a rectangle: where it is drawn).
+    SDL_FRect area = own;
     if (const auto* rect = o->GetComponent<gloam::ui::Rect>()) area = Place(rect->referenceArea(), AnchorFor(*o, rect->referenceArea()));
     centre = {area.x + area.w / 2, area.y + area.h / 2};
     return true;
@@ -316,6 +318,11 @@ void CanvasDrawer::Widget(gloam::Engine& engine, const DrawView::Widget& w, cons
         const SDL_Color gold = paint::WithAlpha(Rgba(0.95f, 0.75f, 0.25f), image->color.a);
         paint::Disc(d, c, r, gold, 32);
         paint::Disc(d, c, r * 0.78f, paint::WithAlpha(Rgba(0.75f, 0.5f, 0.12f), image->color.a), 32);
+        if (o.name() == "Dance" && !HasTextChild(o)) {  // the one badge the scene gives no count
+          const SDL_FRect inner{c.x - r * 0.62f, c.y - r * 0.3f, r * 1.24f, r * 0.6f};
+          const FittedText& fitted = Text("dance", inner, inner.h * 0.8f, white, false);
+          Report(PathOf(o) + "#caption", PathOf(o), "caption", inner, "dance", &fitted);
+        }
       } else if (sprite.find("nergy") != std::string_view::npos) {
         const SDL_Color e = EnergyTint(sprite);
         if (o.GetComponent<gloam::ui::Button>()) {  // a shop button: the orb at its left, the caption beside it
@@ -694,6 +701,41 @@ void CanvasDrawer::CoinWheel(gloam::Engine& engine) {
     paint::Disc(*out_, c, r, Rgba(0, 0, 0, 0.35f), 48);  // not available now: the disc dims like its button
 }
 
+void CanvasDrawer::SlotStrip(gloam::Engine& engine) {
+  if (stripItems_.empty()) return;
+  const gloam::SceneObject* strip = engine.Find("Canvas/Roulette/Strip");
+  const gloam::SceneObject* start = engine.Find("Canvas/Roulette/Start");
+  const gloam::SceneObject* end = engine.Find("Canvas/Roulette/End");
+  if (!strip || !start || !end) return;
+  // The strip's items move in the world from its start to its end; the
+  // window shows that run as a band, the prize window in its middle.
+  const float x0 = end->transform().position().x;
+  const float x1 = start->transform().position().x;
+  const float window = strip->transform().position().x;
+  if (x1 <= x0) return;
+  const SDL_FRect band = Place({380, 290, 880, 150}, {0.5f, 0.5f});
+  EdgedRoundRect(*out_, band, band.h * 0.2f, 2, Rgba(0.85f, 0.7f, 0.3f), Rgba(0.10f, 0.09f, 0.16f),
+                 Rgba(0.06f, 0.05f, 0.10f));
+  Report("Window/SlotStrip", "", "panel", band);
+  const float scale = band.w / (x1 - x0);
+  const float midX = band.x + (window - x0) * scale;
+  paint::Rect(*out_, {midX - band.h * 0.45f, band.y + 3, band.h * 0.9f, band.h - 6}, Rgba(1.0f, 0.85f, 0.3f, 0.25f));
+  const float r = band.h * 0.36f;
+  for (const gloam::SceneObject* item : stripItems_) {
+    const float x = band.x + (item->transform().position().x - x0) * scale;
+    if (x < band.x + r || x > band.x + band.w - r) continue;  // entering or leaving: hidden at the band's ends
+    const SDL_FPoint c{x, band.y + band.h / 2};
+    paint::Disc(*out_, c, r, Rgba(1.0f, 0.82f, 0.2f), 24);
+    paint::Disc(*out_, c, r * 0.8f, Rgba(0.85f, 0.62f, 0.12f), 24);
+    std::string name = item->name();
+    if (const auto at = name.find("(Clone)"); at != std::string::npos) name.erase(at);
+    if (name.starts_with("Image")) name.erase(0, 5);
+    hostTexts_.push_back(std::move(name));
+    const SDL_FRect label{c.x - r * 0.75f, c.y - r * 0.4f, r * 1.5f, r * 0.8f};
+    Text(hostTexts_.back(), label, label.h * 0.8f, SDL_Color{255, 255, 255, 255}, false);
+  }
+}
+
 void CanvasDrawer::Toast(const HostOverlay& overlay) {
   if (!overlay.toast) return;
   // Fades in and out over a tenth of its time at each end.
@@ -725,6 +767,7 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
   layout_.report.width = engine.screenWidth();
   layout_.report.height = engine.screenHeight();
   hostTexts_.clear();
+  stripItems_.clear();
   if (scene_ != &engine.activeScene()) {  // object addresses are only good within one scene
     scene_ = &engine.activeScene();
     captions_.clear();
@@ -769,7 +812,10 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
             break;
           }
     }
-    if (!placed) continue;
+    if (!placed) {
+      if (w.kind == DrawView::WidgetKind::Image && w.object->GetComponent<Item>()) stripItems_.push_back(w.object);
+      continue;
+    }
     // The end-of-life and pause buttons come over the dimmed scene.
     if (!endScreenDrawn && ((exitButton && (w.object == exitButton || w.object->parent() == pausePanel)) ||
                             w.object->name() == "AgainButton" || w.object->name() == "SaveMeButton")) {
@@ -786,7 +832,7 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
     float scale = 1;
     float alpha = 1;
     SDL_FPoint centre{};
-    const bool animated = Animated(engine, *w.object, scale, alpha, centre);
+    const bool animated = Animated(engine, *w.object, box, scale, alpha, centre);
     const bool modal = IsModalPanel(w);
     if (modal) paint::Rect(out, {0, 0, width_, height_}, Rgba(0, 0, 0, 0.45f * alpha));
     const std::size_t firstVertex = out.vertices.size();
@@ -822,6 +868,7 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
   }
   if (!endScreenDrawn) EndOfLifeAndPause(engine);
 
+  SlotStrip(engine);
   // An open drop-down list goes over everything, then the answer to the last press.
   OpenList(host);
   Toast(overlay);

@@ -78,13 +78,14 @@ private:
   void EndOfLifeAndPause(gloam::Engine& engine);
   void CoinWheel(gloam::Engine& engine);
   void Toast(const HostOverlay& overlay);
+  void SlotStrip(gloam::Engine& engine);
   // Fits `text` into `box` and adds its lines; the fitted text for the report.
   const FittedText& Text(std::string_view text, SDL_FRect box, float wanted, SDL_Color colour, bool alignLeft,
                          bool caret = false);
   void Report(std::string path, std::string parent, std::string kind, SDL_FRect box, std::string_view text = {},
               const FittedText* fitted = nullptr, bool visible = true);
   // How an animated panel is scaled and faded now, around its centre.
-  bool Animated(gloam::Engine& engine, const gloam::SceneObject& object, float& scale, float& alpha,
+  bool Animated(gloam::Engine& engine, const gloam::SceneObject& object, SDL_FRect own, float& scale, float& alpha,
                 SDL_FPoint& centre);
   Anchor AnchorFor(const gloam::SceneObject& object, const gloam::ui::ScreenArea& reference);
   SDL_FRect Place(const gloam::ui::ScreenArea& reference, Anchor anchor) const;
@@ -107,6 +108,7 @@ private:
   std::vector<Animation> animations_;
   std::deque<std::string> hostTexts_;  // texts the window makes up this frame (kept alive for the painter)
   FittedText lastFit_;
+  std::vector<const gloam::SceneObject*> stripItems_;  // the slot strip's pictures this frame
 };
 
 }  // namespace gloamrest::desktop

@@ -336,6 +336,31 @@ TEST_F(WindowScreens, TheCoinWheelsDiscTurnsAsTheRollTurnsIt) {
       << "the segment's label did not move with the disc";
 }
 
+TEST_F(WindowScreens, TheSlotStripShowsItsPrizesMovingWhileItSpins) {
+  Clocks(true);
+  OpenAt({1280, 720});
+  Run(3);
+  ClickOn("Canvas/RouletteButton");  // the ad, watched: the press arms the spin
+  Run(10);
+  ClickOn("Canvas/RouletteButton");
+  Run(90);
+  const LayoutEntry* band = Entry("Window/SlotStrip");
+  ASSERT_NE(band, nullptr) << "no strip on screen while it spins";
+  const Box b = band->rect;
+  auto bandPixels = [&] {
+    std::vector<Uint8> out;
+    const SDL_Surface* s = app_->captured();
+    for (int y = static_cast<int>(b.y); y < static_cast<int>(b.y + b.h); ++y) {
+      const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+      out.insert(out.end(), row + static_cast<int>(b.x) * 3, row + static_cast<int>(b.x + b.w) * 3);
+    }
+    return out;
+  };
+  const std::vector<Uint8> first = bandPixels();
+  Run(6);
+  EXPECT_GT(Differing(first, bandPixels()), 500) << "the strip's prizes stand still";
+}
+
 TEST_F(WindowScreens, TheBinaryWritesTheLastFramesLayoutAsJsonAndLeavesNoTemporaryFile) {
   const std::filesystem::path out = root_ / "out" / "layout.json";
   std::filesystem::create_directories(out.parent_path());
