@@ -627,12 +627,12 @@ void CanvasDrawer::OpenList(const HostWidgets& host) {
   }
 }
 
-void CanvasDrawer::EndOfLifeAndPause(gloam::Engine& engine) {
+bool CanvasDrawer::EndOfLifeAndPause(gloam::Engine& engine) {
   const gloam::SceneObject* exit = engine.Find("Canvas/ExitButton");
   const gloam::SceneObject* pause = engine.Find("Canvas/PausePanel");
   const bool dead = exit && exit->activeInHierarchy();
   const bool paused = pause && pause->activeInHierarchy();
-  if (!dead && !paused) return;
+  if (!dead && !paused) return false;
   // The scene dims behind the buttons, so the screen reads as stopped.
   paint::Rect(*out_, {0, 0, width_, height_}, Rgba(0.02f, 0.0f, 0.04f, 0.62f));
   Report("Window/Dim", "", "overlay", {0, 0, width_, height_});
@@ -641,18 +641,19 @@ void CanvasDrawer::EndOfLifeAndPause(gloam::Engine& engine) {
   if (paused) {
     const FittedText& f = Text("paused", title, title.h * 0.7f, Rgba(0.95f, 0.93f, 0.85f), false);
     Report("Window/PauseTitle", "", "title", title, "paused", &f);
-    return;
+    return true;
   }
   const auto* score = engine.Find("Canvas/Score") ? engine.Find("Canvas/Score")->GetComponent<GUIScripts::score>() : nullptr;
   const FittedText& f = Text("you fell", title, title.h * 0.7f, Rgba(0.95f, 0.35f, 0.3f), false);
   Report("Window/DeathTitle", "", "title", title, "you fell", &f);
-  if (!score) return;
+  if (!score) return true;
   hostTexts_.push_back("score " + std::to_string(score->getCurrentScore()) + "    best " +
                        std::to_string(score->getBestScore()));
   // Between the title and the save-me button (or "again").
   const SDL_FRect line = Place({560, 780, 800, 90}, middle);
   const FittedText& g = Text(hostTexts_.back(), line, line.h * 0.6f, Rgba(1.0f, 0.82f, 0.25f), false);
   Report("Window/DeathScore", "", "text", line, hostTexts_.back(), &g);
+  return true;
 }
 
 void CanvasDrawer::CoinWheel(gloam::Engine& engine) {
@@ -784,6 +785,7 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
   if (!view.camera()) Title();
 
   bool endScreenDrawn = false;
+  bool dimmed = false;  // the end-of-life or pause screen is up: the rest of the canvas stays behind it
   bool wheelDrawn = false;
   const gloam::SceneObject* exitButton = engine.Find("Canvas/ExitButton");
   const gloam::SceneObject* pausePanel = engine.Find("Canvas/PausePanel");
@@ -819,9 +821,12 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
     // The end-of-life and pause buttons come over the dimmed scene.
     if (!endScreenDrawn && ((exitButton && (w.object == exitButton || w.object->parent() == pausePanel)) ||
                             w.object->name() == "AgainButton" || w.object->name() == "SaveMeButton")) {
-      EndOfLifeAndPause(engine);
+      dimmed = EndOfLifeAndPause(engine);
       endScreenDrawn = true;
     }
+    bool onEndScreen = false;
+    for (const gloam::SceneObject* o = w.object; o && !onEndScreen; o = o->parent())
+      onEndScreen = o == exitButton || o == pausePanel || o->name() == "AgainButton" || o->name() == "SaveMeButton";
     // The coin wheel's panel and disc go under its first widget.
     if (!wheelDrawn && w.object->parent() && w.object->parent()->name() == "Wheel") {
       CoinWheel(engine);
@@ -848,6 +853,11 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
       Report(PathOf(*w.object), w.object->parent() ? PathOf(*w.object->parent()) : "", kind, box);
     }
     Widget(engine, w, host, box);
+    if (dimmed && !onEndScreen) {  // a HUD widget after the dimming is dimmed like the scene
+      constexpr float kBehind = 0.38f;
+      for (std::size_t i = firstVertex; i < out.vertices.size(); ++i) out.vertices[i].color = paint::Shade(out.vertices[i].color, kBehind);
+      for (std::size_t i = firstText; i < out.texts.size(); ++i) out.texts[i].color = paint::Shade(out.texts[i].color, kBehind);
+    }
     if (animated) {
       for (std::size_t i = firstVertex; i < out.vertices.size(); ++i) {
         SDL_Vertex& v = out.vertices[i];

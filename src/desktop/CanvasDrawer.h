@@ -75,7 +75,7 @@ private:
   void Title();
   void Widget(gloam::Engine& engine, const gloam::DrawView::Widget& w, const HostWidgets& host, SDL_FRect box);
   void OpenList(const HostWidgets& host);
-  void EndOfLifeAndPause(gloam::Engine& engine);
+  bool EndOfLifeAndPause(gloam::Engine& engine);  // true when one is up (and drawn)
   void CoinWheel(gloam::Engine& engine);
   void Toast(const HostOverlay& overlay);
   void SlotStrip(gloam::Engine& engine);
