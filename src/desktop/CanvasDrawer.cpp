@@ -63,13 +63,13 @@ constexpr NamedCaption kCaptions[] = {
     {"Save", "Backup", "back up"},     {"Restore", "Backup", "restore backup"},
     {"Fps", "Panel", "fps cap"},       {"RollButton", "", "roll"},
     {"SaveButton", "", "save"},        {"SkillButton", "", ""},
-    {"BuyHand", "Shop", "hand · 2"},   {"BuyShield", "Shop", "shield · 2"},
-    {"BuySpears", "Shop", "spears · 2"}, {"BuySaveMe", "Shop", "save-me · 2"},
-    {"BuyRed", "Shop", "red · 500"},   {"BuyBlack", "Shop", "black · 100"},
+    {"BuyHand", "Shop", "hand ·\u00a02"},   {"BuyShield", "Shop", "shield ·\u00a02"},
+    {"BuySpears", "Shop", "spears ·\u00a02"}, {"BuySaveMe", "Shop", "save-me ·\u00a02"},
+    {"BuyRed", "Shop", "red ·\u00a0500"},   {"BuyBlack", "Shop", "black ·\u00a0100"},
     {"Buy100", "Shop", "+100 coins"},  {"Buy250", "Shop", "+250 coins"},
     {"Buy500", "Shop", "+500 coins"},
 };
-// The prices are the shop's own fixed costs in coins (Purchaser's documented
+// The prices are the shop's own fixed costs (a no-break space keeps "· 2" together) in coins (Purchaser's documented
 // costs); the coin packs are sold by the store, which gives the window no price.
 
 // A fixed advance per character, for a window without a font (and benchmarks).
