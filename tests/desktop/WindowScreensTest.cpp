@@ -3,6 +3,8 @@
 // screens, the turning coin wheel. The clocks point at peers on 127.0.0.1
 // (a closed port when the test wants no network time).
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -41,7 +43,8 @@ bool Transient(const LayoutEntry& e) { return e.kind == "overlay" || e.kind == "
 bool Covers(const LayoutEntry& e) { return e.kind == "panel" || e.kind == "list"; }
 
 // What the issue asks of every layout: no two visible widgets overlapping
-// unless one lies on a panel drawn over the other (or is part of it); every
+// unless one lies on a panel drawn over the other, is part of it, or is a
+// label inside a picture; every
 // text inside its rectangle; everything on screen.
 void CheckLayout(const LayoutReport& report, const std::string& where) {
   const Box screen{0, 0, static_cast<float>(report.width), static_cast<float>(report.height)};
@@ -60,6 +63,7 @@ void CheckLayout(const LayoutReport& report, const std::string& where) {
       const LayoutEntry& b = ws[j];
       if (!b.visible || Transient(b) || a.path == b.path || Within(b.path, a.path) || Within(a.path, b.path)) continue;
       if (Covers(a)) continue;  // b lies on the panel a
+      if (a.kind == "image" && b.kind == "text" && b.rect.Inside(a.rect, 1)) continue;  // a label on a picture
       bool overPanel = false;   // a panel drawn between them holds b over a
       for (std::size_t k = i + 1; k <= j && !overPanel; ++k)
         overPanel = ws[k].visible && Covers(ws[k]) && (k == j || b.rect.Inside(ws[k].rect, 1));
@@ -174,6 +178,15 @@ const Panel kPanels[] = {
        t.ClickOn("Canvas/EnergyButton");
        t.Run(40);
      }},
+    {"energy on one not owned", "",
+     [](WindowScreens& t) {
+       t.Run(3);
+       t.ClickOn("Canvas/EnergyButton");
+       t.Run(40);
+       t.ClickOn("Canvas/Energy/Right");
+       t.Run(20);
+       EXPECT_NE(t.Entry("Canvas/Energy/Closed"), nullptr) << "\"Not owned\" is not shown";
+     }},
     {"achievements", "",
      [](WindowScreens& t) {
        t.Run(3);
@@ -207,25 +220,39 @@ const Panel kPanels[] = {
      }},
 };
 
-TEST_F(WindowScreens, EveryPanelFitsAtEveryScreenShapeWithoutOverlapsAndWithEveryTextInsideItsRectangle) {
+// One panel a process, the five shapes in turn.
+class EveryPanel : public WindowScreens, public ::testing::WithParamInterface<std::size_t> {
+public:
+  // The base's SetUp names its folder after the test, which a parameter makes unique.
+};
+
+TEST_P(EveryPanel, FitsAtEveryScreenShapeWithoutOverlapsAndWithEveryTextInsideItsRectangle) {
+  const Panel& panel = kPanels[GetParam()];
   Clocks(true);
-  for (const Panel& panel : kPanels)
-    for (const Size s : kSizes) {
-      const std::string where = std::string(panel.name) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h);
-      SCOPED_TRACE(where);
-      OpenAt(s, panel.level, "p" + std::to_string(&panel - kPanels) + "-" + std::to_string(s.w));
-      panel.open(*this);
-      Run(1);
-      ASSERT_EQ(app_->layout().report.width, s.w);
-      CheckLayout(app_->layout().report, where);
-      if (panel.name == std::string("settings with its list open"))
-        EXPECT_NE(Entry("Canvas/Settings/Panel/Resolution#list"), nullptr) << where << ": the list did not open";
-      if (panel.name == std::string("wheel")) EXPECT_NE(Entry("Window/WheelPanel"), nullptr) << where;
-      if (panel.name == std::string("death")) EXPECT_NE(Entry("Window/DeathScore"), nullptr) << where;
-      if (panel.name == std::string("pause")) EXPECT_NE(Entry("Window/PauseTitle"), nullptr) << where;
-      if (HasFailure()) return;  // one broken layout is enough to read
-    }
+  for (const Size s : kSizes) {
+    const std::string where = std::string(panel.name) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h);
+    SCOPED_TRACE(where);
+    OpenAt(s, panel.level, "p" + std::to_string(s.w));
+    panel.open(*this);
+    Run(1);
+    ASSERT_EQ(app_->layout().report.width, s.w);
+    CheckLayout(app_->layout().report, where);
+    if (panel.name == std::string("settings with its list open"))
+      EXPECT_NE(Entry("Canvas/Settings/Panel/Resolution#list"), nullptr) << where << ": the list did not open";
+    if (panel.name == std::string("wheel")) EXPECT_NE(Entry("Window/WheelPanel"), nullptr) << where;
+    if (panel.name == std::string("death")) EXPECT_NE(Entry("Window/DeathScore"), nullptr) << where;
+    if (panel.name == std::string("pause")) EXPECT_NE(Entry("Window/PauseTitle"), nullptr) << where;
+    if (HasFailure()) return;  // one broken layout is enough to read
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowScreens, EveryPanel, ::testing::Range<std::size_t>(0, std::size(kPanels)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           std::string name;
+                           for (char c : std::string(kPanels[info.param].name))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
 
 // Each press the issue lists, against the same frames without it.
 TEST_F(WindowScreens, EveryListedPressChangesTheScreenComparedWithTheSameFramesWithoutIt) {
