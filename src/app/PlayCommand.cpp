@@ -32,6 +32,10 @@ void CheckOutput(const AppContext& context, const std::optional<std::string>& fi
   if (!file) return;
   try {
     gloam::RefuseProfileFile(*file, context.ProfileDir(), what);
+  } catch (const gloam::OutputFileError& e) {
+    throw CommandError(e.what(), 2);  // it names the output
+  }
+  try {
     gloam::CheckOutputWritable(*file);
   } catch (const gloam::OutputFileError& e) {
     throw CommandError(std::string(what) + ": " + e.what(), 2);
