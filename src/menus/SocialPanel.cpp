@@ -1,9 +1,9 @@
 #include <gloamrest/menus/SocialPanel.h>
 
 #include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Log.h>
 #include <gloamrest/engine/device/Application.h>
 #include <gloamrest/engine/device/Prefs.h>
-#include <gloamrest/engine/core/Log.h>
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/services/WebAddress.h>
 
