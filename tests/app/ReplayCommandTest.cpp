@@ -64,6 +64,8 @@ struct Damage {
   const char* says;
 };
 
+void PrintTo(const Damage& d, std::ostream* out) { *out << d.what; }
+
 class ReplayRefuses : public Replay, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(ReplayRefuses, WithExitTwoAndASentence) {
@@ -176,6 +178,8 @@ struct OddReplay {
   void (*make)(const std::filesystem::path& at);
   const char* says;
 };
+
+void PrintTo(const OddReplay& o, std::ostream* out) { *out << o.what; }
 
 class OddReplayFile : public Replay, public ::testing::WithParamInterface<OddReplay> {};
 
