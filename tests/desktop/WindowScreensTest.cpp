@@ -172,6 +172,13 @@ const Panel kPanels[] = {
        t.ClickOn("Canvas/Shop/BuyBlack");
        t.Run(3);
      }},
+    {"menu with the dance banner", "",
+     [](WindowScreens& t) {
+       t.Run(3);
+       t.ClickOn("Canvas/DanceButton");
+       t.Run(30);
+       EXPECT_NE(t.Entry("Canvas/DanceBanner"), nullptr) << "the first dance shows no banner";
+     }},
     {"energy", "",
      [](WindowScreens& t) {
        t.Run(3);
