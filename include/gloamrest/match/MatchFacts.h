@@ -192,7 +192,7 @@ struct CoinsPrize {
 /// The lifetime kill count reached a milestone: the banner shows, coins are paid.
 struct ScoreMilestone {
   int kills = 0;          ///< the milestone (50, 100, ...)
-  int coins = 0;          ///< the coins it pays (none beyond the cap)
+  int coins = 0;          ///< the coins it pays (the coins refuse a payment past their cap)
   std::string_view text;  ///< the banner's text ("kill 50 enemy")
 };
 
