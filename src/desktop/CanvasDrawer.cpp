@@ -627,7 +627,7 @@ void CanvasDrawer::OpenList(const HostWidgets& host) {
   }
 }
 
-bool CanvasDrawer::EndOfLifeAndPause(gloam::Engine& engine) {
+bool CanvasDrawer::EndOfLifeAndPause(gloam::Engine& engine, const char* cause) {
   const gloam::SceneObject* exit = engine.Find("Canvas/ExitButton");
   const gloam::SceneObject* pause = engine.Find("Canvas/PausePanel");
   const bool dead = exit && exit->activeInHierarchy();
@@ -644,8 +644,10 @@ bool CanvasDrawer::EndOfLifeAndPause(gloam::Engine& engine) {
     return true;
   }
   const auto* score = engine.Find("Canvas/Score") ? engine.Find("Canvas/Score")->GetComponent<GUIScripts::score>() : nullptr;
-  const FittedText& f = Text("you fell", title, title.h * 0.7f, Rgba(0.95f, 0.35f, 0.3f), false);
-  Report("Window/DeathTitle", "", "title", title, "you fell", &f);
+  hostTexts_.push_back(cause ? std::string("you fell: ") + cause : std::string("you fell"));
+  const std::string& said = hostTexts_.back();
+  const FittedText& f = Text(said, title, title.h * 0.7f, Rgba(0.95f, 0.35f, 0.3f), false);
+  Report("Window/DeathTitle", "", "title", title, said, &f);
   if (!score) return true;
   hostTexts_.push_back("score " + std::to_string(score->getCurrentScore()) + "    best " +
                        std::to_string(score->getBestScore()));
@@ -821,7 +823,7 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
     // The end-of-life and pause buttons come over the dimmed scene.
     if (!endScreenDrawn && ((exitButton && (w.object == exitButton || w.object->parent() == pausePanel)) ||
                             w.object->name() == "AgainButton" || w.object->name() == "SaveMeButton")) {
-      dimmed = EndOfLifeAndPause(engine);
+      dimmed = EndOfLifeAndPause(engine, overlay.deathCause);
       endScreenDrawn = true;
     }
     bool onEndScreen = false;
@@ -876,7 +878,7 @@ void CanvasDrawer::Draw(gloam::Engine& engine, const DrawView& view, const HostW
         for (std::size_t i = firstEntry; i < layout_.report.widgets.size(); ++i) layout_.report.widgets[i].visible = false;
     }
   }
-  if (!endScreenDrawn) EndOfLifeAndPause(engine);
+  if (!endScreenDrawn) EndOfLifeAndPause(engine, overlay.deathCause);
 
   SlotStrip(engine);
   // An open drop-down list goes over everything, then the answer to the last press.

@@ -35,6 +35,7 @@ struct HostWidgets {
 struct HostOverlay {
   const std::string* toast = nullptr;
   double toastAge = 0;  // 0 to 1 through its time
+  const char* deathCause = nullptr;  // "plain bite", ...: what ended the life, when known
 };
 
 // Draws the canvas over the scene: every active widget at its place on the
@@ -75,7 +76,7 @@ private:
   void Title();
   void Widget(gloam::Engine& engine, const gloam::DrawView::Widget& w, const HostWidgets& host, SDL_FRect box);
   void OpenList(const HostWidgets& host);
-  bool EndOfLifeAndPause(gloam::Engine& engine);  // true when one is up (and drawn)
+  bool EndOfLifeAndPause(gloam::Engine& engine, const char* cause);  // true when one is up (and drawn)
   void CoinWheel(gloam::Engine& engine);
   void Toast(const HostOverlay& overlay);
   void SlotStrip(gloam::Engine& engine);

@@ -84,6 +84,22 @@ DesktopApp::DesktopApp(DesktopOptions options) : options_(std::move(options)) {
     throw DesktopError(e.what());
   }
   input_ = std::make_unique<HostInput>(*engine_);
+  // The end-of-life screen names what ended the life, in the words of the
+  // command line's match summary; a new life forgets it.
+  facts_ = facts::Attach(*engine_, [this](const facts::Fact& fact) {
+    if (const auto* died = std::get_if<facts::Died>(&fact)) {
+      switch (died->cause) {
+        case facts::Kind::Boss: deathCause_ = "boss attack"; break;
+        case facts::Kind::Plain: deathCause_ = "plain bite"; break;
+        case facts::Kind::Jumping: deathCause_ = "jumping bite"; break;
+        case facts::Kind::Telekinetic: deathCause_ = "telekinetic grab"; break;
+        default: deathCause_ = nullptr; break;
+      }
+    } else if (std::holds_alternative<facts::AgainPressed>(fact) || std::holds_alternative<facts::Revived>(fact) ||
+               std::holds_alternative<facts::ExitedToMenu>(fact)) {
+      deathCause_ = nullptr;
+    }
+  });
 
   OpenWindow();
   try {
@@ -242,7 +258,7 @@ const DrawList& DesktopApp::BuildFrame() {
   world_.Draw(*engine_, view_, list_);
   const double now = engine_->unscaledTime();
   const std::string* toast = toasts_.Current(now);
-  canvas_.Draw(*engine_, view_, input_->widgets(), list_, {toast, toast ? toasts_.Age(now) : 0});
+  canvas_.Draw(*engine_, view_, input_->widgets(), list_, {toast, toast ? toasts_.Age(now) : 0, deathCause_});
   return list_;
 }
 

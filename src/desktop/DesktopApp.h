@@ -8,6 +8,7 @@
 
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/media/DrawView.h>
+#include <gloamrest/match/MatchFacts.h>
 #include "CanvasDrawer.h"
 #include "DesktopOptions.h"
 #include "DrawList.h"
@@ -104,6 +105,8 @@ private:
   int screenHeight_ = 0;
   bool fullScreen_ = false;
   std::uint64_t nextFrameAt_ = 0;  // performance counter ticks
+  const char* deathCause_ = nullptr;  // what ended the life on screen, from the match's facts
+  facts::Attachment facts_;           // last, so it lets go first
 };
 
 }  // namespace gloamrest::desktop

@@ -333,6 +333,34 @@ TEST_F(WindowScreens, TheDeathScreenIsDarkerThanTheMatchAndShowsScoreAndBest) {
   EXPECT_NE(score->text.find("best "), std::string::npos) << score->text;
 }
 
+TEST_F(WindowScreens, TheDeathScreenNamesWhatEndedTheLifeFromTheMatchsFacts) {
+  Clocks(false);
+  DesktopOptions o = Options();
+  o.width = 1280;
+  o.height = 720;
+  o.level = "forest";
+  o.seed = 2;
+  o.unpaced = true;
+  o.layout = (root_ / "layout.json").string();
+  Open(std::move(o));
+  // Nobody defends: the zombies end the life.
+  RunUntil([&] { return Active("Canvas/ExitButton"); }, 4000, "a death with nobody playing");
+  Run(1);
+  const LayoutEntry* title = Entry("Window/DeathTitle");
+  ASSERT_NE(title, nullptr);
+  const std::set<std::string> causes = {"you fell: plain bite", "you fell: jumping bite", "you fell: boss attack",
+                                        "you fell: telekinetic grab"};
+  EXPECT_TRUE(causes.count(title->text)) << title->text;
+  // Health taken from outside the game has no cause: none is guessed.
+  ClickOn("Canvas/AgainButton");
+  Run(5);
+  AI::PlayerController::RemoveHp(1.0f);
+  RunUntil([&] { return Active("Canvas/ExitButton"); }, 600, "the second end-of-life screen");
+  Run(1);
+  ASSERT_NE(Entry("Window/DeathTitle"), nullptr);
+  EXPECT_EQ(Entry("Window/DeathTitle")->text, "you fell");
+}
+
 TEST_F(WindowScreens, ThePauseScreenDimsTheMatchAndShowsItsTitle) {
   Clocks(false);
   OpenAt({1280, 720}, "forest");
