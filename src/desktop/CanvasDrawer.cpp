@@ -749,8 +749,9 @@ void CanvasDrawer::Toast(const HostOverlay& overlay) {
   const SDL_FRect inside{box.x + box.h * 0.3f, box.y + box.h * 0.1f, box.w - box.h * 0.6f, box.h * 0.8f};
   // One line: a long answer gets smaller rather than wrapping.
   const TextMeasure& measure = measure_ ? *measure_ : kPlainMeasure;
-  const FittedText f = FitText(*overlay.toast, inside.w, inside.h, inside.h * 0.6f, 7, measure);
-  const float size = f.lines.size() > 1 ? std::min(f.size * 1.0f, inside.h * 0.6f * inside.w / std::max(1.0f, measure.Width(*overlay.toast, inside.h * 0.6f))) : f.size;
+  const float wanted = inside.h * 0.6f;
+  const float wide = measure.Width(*overlay.toast, wanted);
+  const float size = wide > inside.w ? std::max(7.0f, std::floor(wanted * inside.w / wide)) : wanted;
   const float lineH = measure.LineHeight(size);
   out_->AddText({*overlay.toast, {inside.x, inside.y + (inside.h - lineH) / 2, inside.w, lineH}, size,
                  Rgba(1, 1, 1, alpha), false, false, true});

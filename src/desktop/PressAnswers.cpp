@@ -78,7 +78,6 @@ void PressAnswers::Before(gloam::Engine& engine, const gloam::SceneObject* click
   wheelFailed_ = false;
   if (!clicked) return;
   for (const gloam::SceneObject* o = clicked; o; o = o->parent()) path_ = o->name() + (path_.empty() ? "" : "/" + path_);
-  balance_ = TextOf(engine, kBalance);
   stock_.clear();
   for (const Stock& s : kStocks)
     if (s.button == path_) stock_ = Count(TextOf(engine, s.label));

@@ -29,7 +29,6 @@ public:
 
 private:
   std::string path_;  // of the widget clicked; empty when none
-  std::string balance_;
   std::string stock_;
   std::size_t logFrom_ = 0;
   bool wheelFailed_ = false;

@@ -154,6 +154,7 @@ struct Panel {
   const char* name;
   const char* level;  // a match's panels start in one
   std::function<void(WindowScreens&)> open;
+  const char* shows = nullptr;  // what must be on screen once it is open
 };
 
 const Panel kPanels[] = {
@@ -165,7 +166,8 @@ const Panel kPanels[] = {
        t.Run(40);
        t.ClickOn("Canvas/Settings/Panel/Resolution");
        t.Run(3);
-     }},
+     },
+     "Canvas/Settings/Panel/Resolution#list"},
     {"shop after a refused purchase", "",
      [](WindowScreens& t) {
        t.Run(3);
@@ -177,8 +179,8 @@ const Panel kPanels[] = {
        t.Run(3);
        t.ClickOn("Canvas/DanceButton");
        t.Run(30);
-       EXPECT_NE(t.Entry("Canvas/DanceBanner"), nullptr) << "the first dance shows no banner";
-     }},
+     },
+     "Canvas/DanceBanner"},
     {"energy", "",
      [](WindowScreens& t) {
        t.Run(3);
@@ -192,8 +194,8 @@ const Panel kPanels[] = {
        t.Run(40);
        t.ClickOn("Canvas/Energy/Right");
        t.Run(20);
-       EXPECT_NE(t.Entry("Canvas/Energy/Closed"), nullptr) << "\"Not owned\" is not shown";
-     }},
+     },
+     "Canvas/Energy/Closed"},
     {"achievements", "",
      [](WindowScreens& t) {
        t.Run(3);
@@ -211,20 +213,23 @@ const Panel kPanels[] = {
        t.Run(3);
        t.ClickOn("Canvas/WheelButton");
        t.Run(40);
-     }},
+     },
+     "Window/WheelPanel"},
     {"pause", "forest",
      [](WindowScreens& t) {
        t.Run(5);
        t.ClickOn("Canvas/PauseButton");
        t.Run(5);
-     }},
+     },
+     "Window/PauseTitle"},
     {"death", "forest",
      [](WindowScreens& t) {
        t.Run(5);
        AI::PlayerController::RemoveHp(1.0f);
        t.RunUntil([&] { return t.Active("Canvas/ExitButton"); }, 600, "the end-of-life screen");
        t.Run(3);
-     }},
+     },
+     "Window/DeathScore"},
 };
 
 // One panel a process, the five shapes in turn.
@@ -244,11 +249,9 @@ TEST_P(EveryPanel, FitsAtEveryScreenShapeWithoutOverlapsAndWithEveryTextInsideIt
     Run(1);
     ASSERT_EQ(app_->layout().report.width, s.w);
     CheckLayout(app_->layout().report, where);
-    if (panel.name == std::string("settings with its list open"))
-      EXPECT_NE(Entry("Canvas/Settings/Panel/Resolution#list"), nullptr) << where << ": the list did not open";
-    if (panel.name == std::string("wheel")) EXPECT_NE(Entry("Window/WheelPanel"), nullptr) << where;
-    if (panel.name == std::string("death")) EXPECT_NE(Entry("Window/DeathScore"), nullptr) << where;
-    if (panel.name == std::string("pause")) EXPECT_NE(Entry("Window/PauseTitle"), nullptr) << where;
+    if (panel.shows) {
+      EXPECT_NE(Entry(panel.shows), nullptr) << where << ": " << panel.shows << " is not on screen";
+    }
     if (HasFailure()) return;  // one broken layout is enough to read
   }
 }
