@@ -95,6 +95,28 @@ bool ParseNumber(const std::string& text, T& value) {
   }
 }
 
+// UTF-8 without control characters: what a cause of death is, and what a
+// summary or a JSON object can show as it stands.
+bool IsPlainText(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) return false;
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    std::uint32_t code = length == 1 ? c : c & (0x7f >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next >> 6) != 0x2) return false;
+      code = (code << 6) | (next & 0x3f);
+    }
+    // Overlong forms, surrogates and code points past Unicode are not UTF-8.
+    static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 StudyRow StudyRow::From(const MatchResult& r) {
@@ -200,7 +222,8 @@ void WriteCsv(std::ostream& out, const std::vector<StudyRow>& rows) {
   }
 }
 
-std::vector<StudyRow> ReadCsv(std::istream& in, const std::string& name) {
+std::vector<StudyRow> ReadCsv(const std::string& text, const std::string& name) {
+  std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line) || line != kHeader)
     throw CommandError("'" + name + "' is not a study CSV (its first line is not the study's header); give the " +
@@ -225,6 +248,11 @@ std::vector<StudyRow> ReadCsv(std::istream& in, const std::string& name) {
       if (ok && !f[21].empty())
         for (const std::string& s : Split(f[21], ';')) ok = ok && ParseNumber(s, r.lifeSeconds.emplace_back());
       if (ok && !f[23].empty()) r.deathCauses = Split(f[23], ';');
+      for (const std::string& cause : r.deathCauses) ok = ok && IsPlainText(cause);
+      // Kept to the millisecond, as written: a merge of a merge gives the same summary.
+      r.gameSeconds = Canonical(r.gameSeconds);
+      r.lastLifeSeconds = Canonical(r.lastLifeSeconds);
+      for (double& s : r.lifeSeconds) s = Canonical(s);
       ok = ok && r.lifeSeconds.size() == r.deathCauses.size() && Order(r.level, {"forest", "winter", "sea"}) < 3 &&
            Order(r.mode, {"classic", "bosses"}) < 2;
     }

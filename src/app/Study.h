@@ -64,8 +64,8 @@ std::vector<StudyCell> Cells(const std::vector<StudyRow>& rows);
 
 void WriteCsv(std::ostream& out, const std::vector<StudyRow>& rows);
 // Reads rows written by WriteCsv; throws CommandError (exit 2) naming `name`
-// and the line when they are not such rows.
-std::vector<StudyRow> ReadCsv(std::istream& in, const std::string& name);
+// and the line when they are not such rows (a cause that is not UTF-8 too).
+std::vector<StudyRow> ReadCsv(const std::string& text, const std::string& name);
 
 std::string StudyTable(const std::vector<StudyCell>& cells);
 nlohmann::ordered_json StudyJson(const std::vector<StudyCell>& cells);
