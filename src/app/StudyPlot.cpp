@@ -86,20 +86,15 @@ Encoding Choose(const StudyTally& tally) {
   e.colourName = byVariant ? "variant" : "level";
   e.style = bySkill ? SkillText : [](const CellKey& c) { return c.mode; };
   e.styleName = bySkill ? "skill" : "mode";
+  // A panel for each value of what neither colour nor line style tells.
   const bool levelPanels = byVariant && levels.size() > 1, modePanels = bySkill && modes.size() > 1;
-  e.panel = [levelPanels, modePanels](const CellKey& c) {
-    std::string name = levelPanels ? c.level : "";
+  const bool oneSkill = !bySkill && skills.size() == 1, oneLevel = byVariant && levels.size() == 1;
+  e.panel = [=](const CellKey& c) {
+    std::string name = levelPanels || oneLevel ? c.level : "";
     if (modePanels) name += (name.empty() ? "" : " ") + c.mode;
+    if (oneSkill) name += (name.empty() ? "" : ", ") + SkillText(c);
     return name;
   };
-  // What no colour, style or panel tells goes into the panel's name.
-  if (!byVariant || levels.size() == 1) {
-    if (byVariant && levels.size() == 1) e.panel = [modePanels](const CellKey& c) { return c.level + (modePanels ? " " + c.mode : ""); };
-  }
-  if (!bySkill && skills.size() == 1) {
-    const auto before = e.panel;
-    e.panel = [before](const CellKey& c) { return before(c) + (before(c).empty() ? "" : ", ") + SkillText(c); };
-  }
   return e;
 }
 
@@ -204,8 +199,8 @@ std::vector<std::string> DrawStudy(const StudyTally& tally, const std::string& f
   const std::vector<std::pair<std::string, std::function<double(const MinuteCounts&)>>> perMinute{
       {"deaths per minute alive (hazard)", [](const MinuteCounts& m) { return m.hazardPerMinute(); }},
       {"kills per minute", [](const MinuteCounts& m) { return m.killsPerMinute(); }}};
-  for (std::size_t row = 0; row < panels.size(); ++row)
-  for (std::size_t k = 0; k < perMinute.size(); ++k) {
+  for (std::size_t cellPanel = 0; cellPanel < panels.size() * perMinute.size(); ++cellPanel) {
+    const std::size_t row = cellPanel / perMinute.size(), k = cellPanel % perMinute.size();
     const Area a{kLeft + static_cast<double>(k) * (halfWidth + kLeft),
                  minuteTop + static_cast<double>(row) * (kPanelHeight + kGap / 2), halfWidth, kPanelHeight - 40,
                  static_cast<double>(minutes), Nice(std::max(k == 0 ? hazardHigh : killRateHigh, 0.1))};
