@@ -83,7 +83,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 // Every output named, checked before the first match: its kind by its
 // extension, that it can be made, and that no two name the same file.
-void CheckOutputs(const StudyOptions& o) {
+void CheckOutputs(const StudyOptions& o, const AppContext& context) {
+  const std::string profile = context.ProfileDir().string();
   std::map<fs::path, std::string> seen;
   auto claim = [&](const std::string& file, const std::string& option) {
     std::error_code ignored;
@@ -98,18 +99,19 @@ void CheckOutputs(const StudyOptions& o) {
     if (!EndsWith(*file, ".csv"))
       throw CommandError(fmt::format("{} writes CSV only; name the file *.csv, not '{}'", option, *file), 2);
     claim(*file, option);
-    StudyOutput::CheckWritable(*file, option);
+    StudyOutput::CheckWritable(*file, option, profile);
   }
   if (!o.plotFile.empty()) {
     claim(o.plotFile, "--plot");
     CheckPlotFile(o.plotFile);
+    StudyOutput::CheckWritable(o.plotFile, "--plot", profile);
   }
   if (!o.eventsDir.empty()) {
     std::error_code error;
     fs::create_directories(o.eventsDir, error);
     if (!fs::is_directory(o.eventsDir))
       throw CommandError("--events-dir '" + o.eventsDir + "' is not a folder that can be made; name a folder", 2);
-    StudyOutput::CheckWritable((fs::path(o.eventsDir) / "probe.jsonl").string(), "--events-dir");
+    StudyOutput::CheckWritable((fs::path(o.eventsDir) / "probe.jsonl").string(), "--events-dir", profile);
   }
 }
 
@@ -213,7 +215,7 @@ void RunStudy(const AppContext& given, StudyOptions o) {
   const Shard shard = ParseShard(o.shard, o.grid.size());
   // The slice's matches are counted, not listed: the grid may be large.
   const std::size_t count = o.grid.size() / shard.count + (shard.index < o.grid.size() % shard.count ? 1 : 0);
-  CheckOutputs(o);
+  CheckOutputs(o, given);
 
   // Each match on a throw-away profile, so it depends only on its options;
   // each variant on its own scenes.
@@ -310,7 +312,7 @@ std::string Describe(const CellKey& c, std::uint32_t seed) {
 }
 
 void RunMerge(const AppContext& context, const StudyOptions& o) {
-  CheckOutputs(o);
+  CheckOutputs(o, context);
   std::vector<StudyRow> rows;
   std::vector<LifeRow> lives;
   std::vector<std::pair<CellKey, std::pair<std::size_t, MinuteCounts>>> minutes;

@@ -1,15 +1,20 @@
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
+namespace gloam {
+class OutputFile;
+}
+
 namespace gloamrest::app {
 
-// A file a study writes: made beside its target under a temporary name and
-// renamed over it once complete, so that a kill at any instant leaves the old
-// file or the new one, never a part. Dropped without Commit, it leaves the
-// target alone. Throws CommandError (exit 2) naming the file when it cannot.
+// A file a study writes, through the program's one atomic writer: made
+// beside its target and renamed over it once complete, so that a kill at any
+// instant leaves the old file or the new one, never a part. Dropped without
+// Commit, it leaves the target alone. Throws CommandError (exit 2) naming the
+// file when it cannot.
 class StudyOutput {
 public:
   explicit StudyOutput(std::string file);
@@ -20,14 +25,13 @@ public:
   void Write(std::string_view text);
   void Commit();
 
-  // Throws CommandError (exit 2) unless a file can be made at `file`: checked
-  // before the matches, so a bad path fails at once, not after the study.
-  static void CheckWritable(const std::string& file, const std::string& option);
+  // Throws CommandError (exit 2) unless a file can be made at `file` and it is
+  // none of the profile's own files: checked before the matches, so a bad
+  // path fails at once, not after the study.
+  static void CheckWritable(const std::string& file, const std::string& option, const std::string& profileDir);
 
 private:
-  std::string file_;
-  std::string temp_;
-  std::FILE* out_ = nullptr;
+  std::unique_ptr<gloam::OutputFile> out_;
 };
 
 // One whole file, written as above.

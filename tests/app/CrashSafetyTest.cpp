@@ -230,10 +230,14 @@ TEST(StudyOutputs, AKillAtAnyInstantLeavesTheOldTablesOrTheNewOnes) {
       files.push_back(fs::exists(dir / t) ? gloam::testing::ReadFile(dir / t) : "(missing)");
     return files;
   };
-  ChildProcess first(study("1..60"), dir / "out");
-  const auto started = Clock::now();
-  ASSERT_EQ(first.Wait().exitCode, 0);
-  const auto runTime = Clock::now() - started;
+  // The quickest of three whole runs (the first start of a binary is slow).
+  Clock::duration runTime = Clock::duration::max();
+  for (int run = 0; run < 3; ++run) {
+    const auto started = Clock::now();
+    ChildProcess whole(study("1..60"), dir / "out");
+    ASSERT_EQ(whole.Wait().exitCode, 0);
+    runTime = std::min(runTime, Clock::now() - started);
+  }
   const std::vector<std::string> after = read();
   ChildProcess old(study("100..101"), dir / "out");
   ASSERT_EQ(old.Wait().exitCode, 0);

@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"JobsPastTheBound", "study --jobs 10000", "--jobs 10000 is more than"},
                       // A grid of hours: refused before its first match.
                       Refusal{"CsvInAMissingFolder", "study --seeds 1..100000 --seconds 600 --csv %s/none/x.csv",
-                              "cannot write --csv"},
+                              "none' does not exist; create it or choose another path"},
                       Refusal{"CsvThatIsAFolder", "study --seeds 1..100000 --seconds 600 --csv %s/folder.csv",
                               "is a folder"},
                       Refusal{"CsvNamedParquet", "study --seeds 1..100000 --csv %s/x.parquet",
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"LevelTwice", "study --levels sea,forest,sea", "--levels names sea twice"},
                       Refusal{"SkillTwice", "study --skills 0.5,0.5", "--skills names 0.5 twice"},
                       Refusal{"MergeCsvInAMissingFolder", "study merge %s/bad.csv --csv %s/none/x.csv",
-                              "cannot write --csv"}),
+                              "none' does not exist; create it or choose another path"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Study, MergeRefusesASliceGivenTwiceAndASliceWithoutItsLivesOrMinutes) {
