@@ -410,9 +410,9 @@ void RunMerge(const AppContext& context, const StudyOptions& o) {
 }
 
 void AddOutputs(CLI::App* command, StudyOptions& o, const char* what) {
-  command->add_option("--csv", o.csvFile, fmt::format("Write one row per match {} to FILE.csv", what));
+  command->add_option("--csv", o.csvFile, fmt::format("Write one row per match{} to FILE.csv", what));
   command->add_option("--lives-csv", o.livesFile,
-                      fmt::format("Write one row per life {} to FILE.csv (start, seconds, ended by, cause)", what));
+                      fmt::format("Write one row per life{} to FILE.csv (start, seconds, ended by, cause)", what));
   command->add_option("--minutes-csv", o.minutesFile,
                       "Write per cell and minute of match the deaths per minute alive (hazard) and the kills per "
                       "minute to FILE.csv");
@@ -453,7 +453,7 @@ void AddStudyCommand(CLI::App& app, AppContext& context) {
   study->add_option("--events-dir", o->eventsDir, "Write each match's events, one JSON line each, to DIR/*.jsonl");
   study->add_option("--shard", o->shard,
                     "Run only slice K of N of the grid (K/N), for spreading a study over machines; join the "
-                    "slices' CSVs with study merge");
+                    "slices' tables with study merge");
   study->add_flag("--json", context.json, "Print the summary as one JSON object");
   study->footer(std::string(kIntervalMethod) + ".");
 
@@ -461,7 +461,7 @@ void AddStudyCommand(CLI::App& app, AppContext& context) {
       "merge", "Summarise the files slices of a study wrote (each slice's --csv, --lives-csv and --minutes-csv), as "
                "one study");
   merge->add_option("files", o->mergeFiles, "The slices' CSV files, in any order")->required();
-  AddOutputs(merge, *o, "of the joined slices");
+  AddOutputs(merge, *o, " of the joined slices");
   merge->add_flag("--json", context.json, "Print the summary as one JSON object");
   merge->callback([&context, o] { RunMerge(context, *o); });
 

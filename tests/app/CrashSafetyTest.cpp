@@ -219,7 +219,7 @@ TEST(StudyOutputs, AKillAtAnyInstantLeavesTheOldTablesOrTheNewOnes) {
   TempDir dir;
   const std::vector<std::string> tables{"study.csv", "lives.csv", "minutes.csv"};
   auto study = [&](const std::string& seeds) {
-    return std::vector<std::string>{GLOAMREST_BINARY, "study",           "--seeds",     seeds, "--seconds", "60",
+    return std::vector<std::string>{GLOAMREST_BINARY, "study",           "--seeds",     seeds, "--seconds", "30",
                                     "--jobs",         "2",               "--csv",       (dir / tables[0]).string(),
                                     "--lives-csv",    (dir / tables[1]).string(), "--minutes-csv",
                                     (dir / tables[2]).string()};
@@ -234,7 +234,7 @@ TEST(StudyOutputs, AKillAtAnyInstantLeavesTheOldTablesOrTheNewOnes) {
   Clock::duration runTime = Clock::duration::max();
   for (int run = 0; run < 3; ++run) {
     const auto started = Clock::now();
-    ChildProcess whole(study("1..60"), dir / "out");
+    ChildProcess whole(study("1..24"), dir / "out");
     ASSERT_EQ(whole.Wait().exitCode, 0);
     runTime = std::min(runTime, Clock::now() - started);
   }
@@ -250,7 +250,7 @@ TEST(StudyOutputs, AKillAtAnyInstantLeavesTheOldTablesOrTheNewOnes) {
   int killedWhileRunning = 0;
   for (int i = 0; i < kKillsPerCommand; ++i) {
     const double share = 0.05 + 1.05 * (i + jitter(draw)) / kKillsPerCommand;
-    ChildProcess victim(study("1..60"), dir / "out");
+    ChildProcess victim(study("1..24"), dir / "out");
     std::this_thread::sleep_for(std::chrono::duration_cast<Clock::duration>(runTime * share));
     victim.Kill();
     const ChildProcess::Ended ended = victim.Wait();

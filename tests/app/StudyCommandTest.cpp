@@ -23,15 +23,15 @@ using ::testing::HasSubstr;
 
 constexpr const char* kGrid = "--levels forest,sea --modes classic,bosses --skills 0.3,0.8 --seeds 1..3 --seconds 40";
 
-// A run that does not end within this is taken for a hang (timeout exits 124).
-constexpr const char* kHangBound = "timeout 20 ";
+// A run that does not end within this many seconds is taken for a hang (timeout exits 124).
+constexpr int kHangBound = 20;
 
 class Study : public ::testing::Test {
 protected:
   // stdout only; stderr goes to `errors`.
-  Outcome Run(const std::string& args) {
-    return RunCommand(std::string(kHangBound) + GLOAMREST_BINARY + " " + args + " 2>'" + (dir / "stderr").string() +
-                      "'");
+  Outcome Run(const std::string& args, int bound = kHangBound) {
+    return RunCommand("timeout " + std::to_string(bound) + " " + GLOAMREST_BINARY + " " + args + " 2>'" +
+                      (dir / "stderr").string() + "'");
   }
   std::string Errors() const { return gloam::testing::ReadFile(dir / "stderr"); }
   std::string File(const std::string& name) const { return gloam::testing::ReadFile(dir / name); }
@@ -164,8 +164,10 @@ TEST_F(Study, AFasterZombieTemplateShortensLivesWithALogRankPUnderFivePercent) {
   arena.replace(speed, 12, "\"speed\": 8.0");
   gloam::testing::WriteFile(dir / "fast/shared/arena.json", arena);
 
+  // 600 matches: a second here, longer under the sanitizers.
   const Outcome run = Run("study --skills 0.3 --seeds 1..200 --seconds 40 --json --variant fast=" + Path("fast") +
-                          " --variant same=" + Path("same"));
+                              " --variant same=" + Path("same"),
+                          100);
   ASSERT_EQ(run.exitCode, 0) << Errors();
   const nlohmann::json cells = nlohmann::json::parse(run.output)["cells"];
   ASSERT_EQ(cells.size(), 3u);
