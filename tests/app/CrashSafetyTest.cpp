@@ -262,6 +262,11 @@ INSTANTIATE_TEST_SUITE_P(EveryWritingCommand, CrashSafety, ::testing::ValuesIn(k
 // `study --csv` (and its other tables) killed at instants spread over its
 // run: each file is the one from before the study or the whole new one.
 TEST(StudyOutputs, AKillAtAnyInstantLeavesTheOldTablesOrTheNewOnes) {
+#ifdef __SANITIZE_ADDRESS__
+  const std::string seeds = "1..6";  // the sanitizers run a match some ten times slower
+#else
+  const std::string seeds = "1..24";
+#endif
   TempDir dir;
   const std::vector<std::string> tables{"study.csv", "lives.csv", "minutes.csv"};
   auto study = [&](const std::string& seeds) {
@@ -280,7 +285,7 @@ TEST(StudyOutputs, AKillAtAnyInstantLeavesTheOldTablesOrTheNewOnes) {
   Clock::duration runTime = Clock::duration::max();
   for (int run = 0; run < 3; ++run) {
     const auto started = Clock::now();
-    ChildProcess whole(study("1..24"), dir / "out");
+    ChildProcess whole(study(seeds), dir / "out");
     ASSERT_EQ(whole.Wait().exitCode, 0);
     runTime = std::min(runTime, Clock::now() - started);
   }
@@ -296,7 +301,7 @@ TEST(StudyOutputs, AKillAtAnyInstantLeavesTheOldTablesOrTheNewOnes) {
   int killedWhileRunning = 0;
   for (int i = 0; i < kKillsPerCommand; ++i) {
     const double share = 0.05 + 1.05 * (i + jitter(draw)) / kKillsPerCommand;
-    ChildProcess victim(study("1..24"), dir / "out");
+    ChildProcess victim(study(seeds), dir / "out");
     std::this_thread::sleep_for(std::chrono::duration_cast<Clock::duration>(runTime * share));
     victim.Kill();
     const ChildProcess::Ended ended = victim.Wait();
