@@ -6,6 +6,8 @@
 #include <cairo-svg.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cairo.h>
+
 #include "app/Command.h"
 
 namespace gloamrest::app {

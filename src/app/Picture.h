@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include <cairo.h>
+// cairo's own declarations, so that a file naming a picture needs no cairo.
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace gloamrest::app {
 

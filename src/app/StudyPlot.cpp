@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include <cairo.h>
+
 #include <fmt/format.h>
 
 #include "app/Picture.h"

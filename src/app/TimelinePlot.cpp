@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include <cairo.h>
+
 #include <fmt/format.h>
 
 #include "app/Picture.h"
