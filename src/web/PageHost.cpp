@@ -55,7 +55,9 @@ struct Page {
   bool pressedThisFrame = false;
   bool releaseWaiting = false;
   gloam::Vector2 releaseAt{};
-  int mouseFinger = -1;  // the finger that drives the pointer; the others are touches only
+  int mouseFinger = -1;     // the finger that drives the pointer
+  gloam::Vector2 mouseAt{};  // where it is
+  bool mouseTouch = false;   // whether it is a touch too (another finger came down)
   KillCount killCount;
   int scene = -2;  // the build index the kills were counted for
 };
@@ -163,25 +165,21 @@ EMSCRIPTEN_KEEPALIVE void gloam_page_step(float seconds) {
 }
 
 // A finger in the engine's screen points (y up): phase 0 down, 1 moved, 2 up.
-// Every finger is a touch; the first one down also drives the pointer, which
-// is how the game reads one finger's swipes and taps.
+// One finger is the pointer, which is how the game reads swipes and taps;
+// once a second finger lands, every finger down is also a touch.
 EMSCRIPTEN_KEEPALIVE void gloam_page_touch(int phase, int finger, float x, float y) {
   Page& page = ThePage();
   if (!page.engine) return;
   gloam::InputState& input = page.engine->input();
-  if (phase == 0) {
-    input.BeginTouch(finger, x, y);
-    if (page.mouseFinger < 0) {
+  const bool pointer = finger == page.mouseFinger || (phase == 0 && page.mouseFinger < 0);
+  if (pointer) {
+    if (phase == 0) {
       page.mouseFinger = finger;
       input.PressMouse(x, y);
       page.pressedThisFrame = true;
-    }
-  } else if (phase == 1) {
-    input.MoveTouch(finger, x, y);
-    if (finger == page.mouseFinger && !page.releaseWaiting) input.MoveMouse(x, y);
-  } else {
-    input.EndTouch(finger, x, y);
-    if (finger == page.mouseFinger) {
+    } else if (phase == 1 && !page.releaseWaiting) {
+      input.MoveMouse(x, y);
+    } else if (phase == 2) {
       page.mouseFinger = -1;
       if (page.pressedThisFrame) {
         page.releaseWaiting = true;
@@ -190,7 +188,20 @@ EMSCRIPTEN_KEEPALIVE void gloam_page_touch(int phase, int finger, float x, float
         input.ReleaseMouse(x, y);
       }
     }
+    page.mouseAt = {x, y};
+    if (!page.mouseTouch) return;
+  } else if (phase == 0 && page.mouseFinger >= 0 && !page.mouseTouch) {
+    // The pointer's finger joins the touches where it stands.
+    input.BeginTouch(page.mouseFinger, page.mouseAt.x, page.mouseAt.y);
+    page.mouseTouch = true;
   }
+  if (phase == 0)
+    input.BeginTouch(finger, x, y);
+  else if (phase == 1)
+    input.MoveTouch(finger, x, y);
+  else
+    input.EndTouch(finger, x, y);
+  if (pointer && phase == 2) page.mouseTouch = false;
 }
 
 // The phone's attitude (a unit quaternion in the device's axes) and rotation

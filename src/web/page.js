@@ -10,7 +10,6 @@
   const canvas = document.getElementById('game');
   const paint = canvas.getContext('2d');
   const status = document.getElementById('status');
-  const SCENE_NAMES = ['menu', 'forest', 'winter', 'sea'];
 
   // The frame description the engine hands over, kept in one object.
   const frame = {scene: -1, score: 0, health: 1, kills: 0, width: REFERENCE_WIDTH, height: REFERENCE_HEIGHT};

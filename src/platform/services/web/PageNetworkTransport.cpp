@@ -56,13 +56,17 @@ EM_JS(char*, gloam_exchange, (int kind, const char* hostText, int port, const ch
       var request = new XMLHttpRequest();
       request.open("HEAD", window.location.pathname + "?gloamrest-time=" + Date.now(), false);
       request.setRequestHeader("Cache-Control", "no-cache");
-      request.send(null);
+      try {
+        request.send(null);
+      } catch (failed) {
+        request = {status: 0};
+      }
       var date = request.status === 0 ? null : request.getResponseHeader("Date");
       var millis = date === null ? NaN : Date.parse(date);
       if (request.status === 0) {
-        answer = "! the page's origin did not answer";
+        answer = "! did not answer";
       } else if (isNaN(millis)) {
-        answer = kind === 2 ? request.status + " " : "! the page's origin sent no Date header";
+        answer = kind === 2 ? request.status + " " : "! sent no Date header";
       } else if (kind === 0) {
         // An NTP server's reply: version 4, mode 4, stratum 1, the origin's
         // instant as the transmit time (seconds since 1900, then the fraction).
@@ -100,6 +104,8 @@ EM_JS(char*, gloam_exchange, (int kind, const char* hostText, int port, const ch
   return text;
 });
 
+EM_JS(int, gloam_exchange_in_page, (), { return typeof window === "undefined" ? 0 : 1; });
+
 std::string Exchange(int kind, const std::string& host, int port, const std::string& path,
                      std::chrono::milliseconds timeout, std::size_t maxBytes, bool noCache, const std::string& payload,
                      const std::string& what) {
@@ -108,6 +114,10 @@ std::string Exchange(int kind, const std::string& host, int port, const std::str
                      static_cast<int>(std::min<std::size_t>(maxBytes, 1 << 30)), noCache ? 1 : 0, payload.c_str()),
       &std::free);
   const std::string text = answer.get();
+  const std::string why = text.size() > 2 ? text.substr(2) : std::string("no answer");
+  // A page asks its origin, whatever the host: the message names what was asked.
+  if ((text.empty() || text[0] == '!') && gloam_exchange_in_page())
+    throw gloam::NetworkError("the page's origin " + why + " when asked the time");
   if (text.empty() || text[0] == '!')
     throw gloam::NetworkError(what + " " + host + ":" + std::to_string(port) + " failed: " +
                               (text.size() > 2 ? text.substr(2) : std::string("no answer")));
