@@ -31,6 +31,7 @@
   }
 
   let api = null;
+  let firstFrameMarked = false;
 
   // --- input: pointers (touch, pen or mouse) become fingers ----------------
   const fingers = new Map();  // pointerId -> finger number
@@ -159,6 +160,10 @@
       frame.width = width;
       frame.height = height;
       drawFrame(frame);
+      if (!firstFrameMarked) {
+        firstFrameMarked = true;
+        performance.mark('gloamrest-first-frame');  // the time to the first menu frame
+      }
     },
     gloamrestSound: onSound,
     onRuntimeInitialized() {

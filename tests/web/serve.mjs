@@ -20,6 +20,19 @@ export function run(binary, args, options = {}) {
   return {code: r.status, stdout: r.stdout, stderr: r.stderr};
 }
 
+// As run, without blocking this process (for servers the test itself runs).
+export function runAsync(binary, args) {
+  const [program, argv] = binary.endsWith('.js') ? [process.execPath, [binary, ...args]] : [binary, args];
+  return new Promise((resolve, reject) => {
+    const child = spawn(program, argv, {stdio: ['ignore', 'pipe', 'pipe']});
+    let stdout = '', stderr = '';
+    child.stdout.setEncoding('utf8').on('data', (d) => { stdout += d; });
+    child.stderr.setEncoding('utf8').on('data', (d) => { stderr += d; });
+    child.on('error', reject);
+    child.on('close', (code) => resolve({code, stdout, stderr}));
+  });
+}
+
 export function freePort() {
   return new Promise((resolve, reject) => {
     const server = createServer();
