@@ -7,7 +7,6 @@ import {after, before, describe, test} from 'node:test';
 import {launchBrowser, servePage} from './serve.mjs';
 
 const {browser, why} = await launchBrowser();
-if (!browser) console.log(`# skipped: the page tests need a browser, and ${why}`);
 
 describe('the page', {skip: browser ? false : `the browser cannot start: ${why}`}, () => {
   let server;
