@@ -11,6 +11,9 @@
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
+#include <gloamrest/economy/EnergyRecord.h>
+#include <gloamrest/economy/SecurePrefs.h>
+#include <gloamrest/economy/StoredKeys.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/media/SoundNotices.h>
 #include <gloamrest/engine/ui/EventSystem.h>
@@ -227,6 +230,18 @@ EMSCRIPTEN_KEEPALIVE const char* gloam_page_state() {
   state["shields"] = Shown(TextAt(engine, "Canvas/Shop/ShieldStock"));
   state["spears"] = Shown(TextAt(engine, "Canvas/Shop/SpearsStock"));
   state["saveme"] = Shown(TextAt(engine, "Canvas/Shop/SaveMeStock"));
+  // The energies from their stored record (the command pages the panel instead).
+  static constexpr std::array<const char*, 3> kEnergyNames{"Blue", "Red", "Black"};
+  try {
+    const EnergyRecord energies = EnergyRecord::FromStored(SecurePrefs::GetString(keys::Energy, EnergyRecord::Default));
+    state["energiesOwned"] = nlohmann::ordered_json::array();
+    for (int i = 0; i < static_cast<int>(kEnergyNames.size()); ++i)
+      if (energies.Owned(i)) state["energiesOwned"].push_back(kEnergyNames[static_cast<std::size_t>(i)]);
+    const std::optional<int> selected = energies.SelectedIndex();
+    state["energySelected"] = selected && *selected >= 0 && *selected < 3 ? kEnergyNames[static_cast<std::size_t>(*selected)] : "";
+  } catch (const std::exception& e) {
+    state["energiesOwned"] = e.what();
+  }
   const gloam::SceneObject* scoreObject = engine.Find("Canvas/Score");
   const auto* score = scoreObject ? scoreObject->GetComponent<GUIScripts::score>() : nullptr;
   state["score"] = score ? score->getCurrentScore() : 0;

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
-import {launchBrowser, servePage} from './serve.mjs';
+import {launchBrowser, nativeCli, run, servePage} from './serve.mjs';
 
 const {browser, why} = await launchBrowser();
 
@@ -46,8 +46,9 @@ describe('the page', {skip: browser ? false : `the browser cannot start: ${why}`
       const page = await openGame(context);
       const fresh = await state(page);
       assert.equal(fresh.scene, 'menu');
-      assert.equal(fresh.coins, 0);
-      assert.equal(fresh.hands, 0);
+      // A fresh profile's shop, as the command line shows it.
+      const shop = JSON.parse(run(nativeCli, ['shop', 'show', '--fresh', '--json']).stdout);
+      for (const [key, value] of Object.entries(shop)) assert.deepEqual(fresh[key], value, key);
       await tap(page, 'Canvas/Shop/Buy250');  // the sandbox store pays the pack
       await page.waitForFunction(() => window.gloamrest.state().coins === 250, {timeout: 10000});
       await tap(page, 'Canvas/Shop/BuyHand');
@@ -91,6 +92,22 @@ describe('the page', {skip: browser ? false : `the browser cannot start: ${why}`
       const s = await state(page);
       assert.equal(s.message, '');
       assert.ok(await page.evaluate(() => localStorage.getItem('gloamrest:prefs').includes('timeRoulette')));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a link of the social panel opens in a new tab', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openGame(context);
+      await tap(page, 'Canvas/SocialButton');
+      const opened = new Promise((done) => context.once('targetcreated', done));
+      await tap(page, 'Canvas/Social/Site');
+      const tab = await opened;
+      const {link} = JSON.parse(run(nativeCli, ['share', 'site', '--fresh', '--json']).stdout);
+      assert.equal(tab.url().replace(/\/$/, ''), link.replace(/\/$/, ''));
+      assert.equal(page.url(), server.address, 'the game\'s own page moved');
     } finally {
       await context.close();
     }

@@ -72,6 +72,8 @@ export async function launchBrowser() {
   if (!executablePath) return {browser: null, why: 'no chromium on PATH (set CHROMIUM to its path)'};
   // --headless=new (puppeteer's headless: true); the sandbox cannot start as root, anyone else keeps it.
   const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  // Every name but the test's own server fails to resolve: no page test reaches out.
+  args.push('--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1');
   try {
     return {browser: await puppeteer.launch({executablePath, headless: true, args})};
   } catch (error) {
