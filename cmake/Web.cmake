@@ -27,6 +27,9 @@ set(GLOAMREST_WEB_FLAGS -fexceptions -ffp-contract=off)
 add_compile_options(${GLOAMREST_WEB_FLAGS})
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
+# emscripten's optimiser (-O2) needs acorn, which node finds through NODE_PATH.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${PROJECT_SOURCE_DIR}/node_modules)
+
 file(GLOB_RECURSE SCENE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scenes/*.json)
 set(EMBEDDED_SCENES ${CMAKE_BINARY_DIR}/EmbeddedScenes.cpp)
 add_custom_command(

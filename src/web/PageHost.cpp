@@ -14,7 +14,9 @@
 #include <gloamrest/economy/EnergyRecord.h>
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/enemies/Zombie.h>
 #include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/engine/media/SoundNotices.h>
 #include <gloamrest/engine/ui/EventSystem.h>
 #include <gloamrest/engine/ui/Rect.h>
@@ -268,6 +270,30 @@ EMSCRIPTEN_KEEPALIVE const char* gloam_page_widget(const char* path) {
   return Hand(nlohmann::json{{"x", area.x}, {"y", area.y}, {"width", area.width}, {"height", area.height},
                              {"shown", object->activeInHierarchy()}}
                   .dump());
+}
+
+// The plain zombies walking on screen (not yet knocked), where a player sees
+// them: [{"x","y"}] in the engine's screen points (y up). Read-only, for tests
+// that swipe one as a player would.
+EMSCRIPTEN_KEEPALIVE const char* gloam_page_walkers() {
+  Page& page = ThePage();
+  nlohmann::json list = nlohmann::json::array();
+  const gloam::Camera* camera = page.engine ? page.engine->mainCamera() : nullptr;
+  if (!camera) return Hand(list.dump());
+  const float width = static_cast<float>(page.engine->screenWidth());
+  const float height = static_cast<float>(page.engine->screenHeight());
+  const auto visit = [&](auto& self, gloam::SceneObject& o) -> void {
+    if (!o.activeInHierarchy()) return;
+    const auto* zombie = o.CompareTag("Zombie") ? o.GetComponent<AI::Zombie>() : nullptr;
+    if (zombie && !zombie->Left && !zombie->Right && !zombie->Down && !zombie->All) {
+      // The body's middle, a unit above the feet, as the autoplayer aims.
+      const gloam::Vector3 p = camera->WorldToScreenPoint(o.transform().position() + gloam::Vector3{0, 1, 0});
+      if (p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= width && p.y <= height) list.push_back({{"x", p.x}, {"y", p.y}});
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.GetChild(i));
+  };
+  for (const auto& root : page.engine->activeScene().roots()) visit(visit, *root);
+  return Hand(list.dump());
 }
 
 }  // extern "C"

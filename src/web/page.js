@@ -174,6 +174,7 @@
         motion: Module.cwrap('gloam_page_motion', null, Array(7).fill('number')),
         state: Module.cwrap('gloam_page_state', 'string', []),
         widget: Module.cwrap('gloam_page_widget', 'string', ['string']),
+        walkers: Module.cwrap('gloam_page_walkers', 'string', []),
       };
       const problem = start();
       if (problem) {
@@ -183,8 +184,14 @@
       }
       status.textContent = '';
       // The test hook: what the game says, never a way to change it.
+      const toPage = (x, y) => {
+        const box = canvas.getBoundingClientRect();
+        return {x: box.left + x * box.width / REFERENCE_WIDTH, y: box.top + (REFERENCE_HEIGHT - y) * box.height / REFERENCE_HEIGHT};
+      };
       window.gloamrest = Object.freeze({
         state: () => JSON.parse(api.state()),
+        // The plain zombies on screen, not yet knocked, in the page's CSS pixels.
+        walkers: () => JSON.parse(api.walkers()).map((p) => toPage(p.x, p.y)),
         // A widget's box in the page's CSS pixels, to tap it as a player would.
         widget(path) {
           const area = JSON.parse(api.widget(path));

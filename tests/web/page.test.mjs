@@ -97,6 +97,38 @@ describe('the page', {skip: browser ? false : `the browser cannot start: ${why}`
     }
   });
 
+  test('a swipe across a zombie knocks it, and the kill is counted', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openGame(context);
+      await tap(page, 'Canvas/Select/Classic');
+      await tap(page, 'Canvas/Select/Forest');
+      await page.waitForFunction(() => window.gloamrest.walkers().length > 0, {timeout: 30000});
+      assert.equal((await state(page)).kills, 0);
+      const box = await page.evaluate(() => document.getElementById('game').getBoundingClientRect().width);
+      const reach = 140 * box / 1920;  // the autoplayer's fling, in page pixels
+      for (let tries = 0; tries < 20 && (await state(page)).kills === 0; ++tries) {
+        const walkers = await page.evaluate(() => window.gloamrest.walkers());
+        if (walkers.length === 0) {
+          await frames(page, 10);
+          continue;
+        }
+        const {x, y} = walkers[0];
+        await page.touchscreen.touchStart(x, y);
+        await frames(page, 2);
+        for (let step = 1; step <= 4; ++step) {
+          await page.touchscreen.touchMove(x + (reach * step) / 4, y);
+          await frames(page, 1);
+        }
+        await page.touchscreen.touchEnd();
+        await frames(page, 60);
+      }
+      assert.ok((await state(page)).kills >= 1, JSON.stringify(await state(page)));
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a link of the social panel opens in a new tab', async () => {
     const context = await browser.createBrowserContext();
     try {
