@@ -51,6 +51,12 @@ target_compile_definitions(gloamrest_web_core PUBLIC FMT_HEADER_ONLY=1)
 target_compile_options(gloamrest_web_core PRIVATE -Wall -Wextra -Wno-deprecated-experimental-coroutine)
 target_compile_options(gloamrest_web_core PUBLIC -Wno-deprecated-experimental-coroutine)
 
+# NTP replies are read in the era nearest the build's day, as src/CMakeLists.txt sets it.
+string(TIMESTAMP GLOAMREST_BUILD_SECONDS "%s" UTC)
+math(EXPR GLOAMREST_BUILD_UNIX_DAY "${GLOAMREST_BUILD_SECONDS} / 86400")
+set_source_files_properties(${GLOAMREST_SOURCE_DIR}/roulettes/NetworkTimeFetch.cpp PROPERTIES
+  COMPILE_DEFINITIONS GLOAMREST_BUILD_UNIX_DAY=${GLOAMREST_BUILD_UNIX_DAY})
+
 # wasm-ld takes the GNU spelling; CMake does not know it for emscripten.
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
