@@ -68,6 +68,7 @@ set(web_app_sources ${GLOAMREST_APP_SOURCES})
 list(REMOVE_ITEM web_app_sources ${GLOAMREST_NATIVE_ONLY_SOURCES})
 add_executable(gloamrest ${web_app_sources} ${GLOAMREST_WEB_APP_SOURCES})
 target_compile_definitions(gloamrest PRIVATE GLOAMREST_VERSION="${PROJECT_VERSION}")
+target_include_directories(gloamrest PRIVATE ${GLOAMREST_SOURCE_DIR}/app/web/include)
 target_link_libraries(gloamrest PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,gloamrest_web_core>")
 target_link_options(gloamrest PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
                     -sEXIT_RUNTIME=1 -sEXPORTED_FUNCTIONS=_main,_malloc,_free)

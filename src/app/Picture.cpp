@@ -5,8 +5,6 @@
 #include <cairo-svg.h>
 #include <fontconfig/fontconfig.h>
 
-#include <cairo.h>
-
 #include "app/Command.h"
 #include "platform/services/OutputFile.h"
 

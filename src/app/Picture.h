@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-// cairo's own declarations, so that a file naming a picture needs no cairo.
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
+#include <cairo.h>
 
 namespace gloamrest::app {
 

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <numeric>
 
-#include <cairo.h>
-
 #include <fmt/format.h>
 
 #include "app/Picture.h"

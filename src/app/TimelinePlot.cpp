@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include <cairo.h>
-
 #include <fmt/format.h>
 
 #include "app/Picture.h"

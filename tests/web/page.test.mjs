@@ -135,7 +135,10 @@ describe('the page', {skip: browser ? false : `the browser cannot start: ${why}`
       const page = await openGame(context);
       await tap(page, 'Canvas/SocialButton');
       const opened = new Promise((done) => context.once('targetcreated', done));
-      await tap(page, 'Canvas/Social/Site');
+      // Not tap(): once the new tab is in front, this page gets no animation frames.
+      const box = await page.evaluate(() => window.gloamrest.widget('Canvas/Social/Site'));
+      assert.ok(box && box.shown, JSON.stringify(box));
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
       const tab = await opened;
       const {link} = JSON.parse(run(nativeCli, ['share', 'site', '--fresh', '--json']).stdout);
       assert.equal(tab.url().replace(/\/$/, ''), link.replace(/\/$/, ''));
