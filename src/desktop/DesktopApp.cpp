@@ -234,7 +234,7 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
 const DrawList& DesktopApp::BuildFrame() {
   list_.Clear();
   view_.Collect(*engine_);
-  world_.Draw(*engine_, view_, list_);
+  world_.Draw(*engine_, view_, list_, &feedback_);
   canvas_.Draw(*engine_, view_, input_->widgets(), list_);
   return list_;
 }
@@ -271,6 +271,8 @@ bool DesktopApp::Frame(bool capture) {
   engine_->Step(dt);
   input_->AfterStep();
   audio_->Update(*engine_);
+  feedback_.AfterStep(*engine_);
+  for (const SoundCue cue : feedback_.cues()) audio_->Play(cue);
   ApplyEngineScreen();
   if (engine_->quitRequested()) closed_ = true;
 

@@ -15,6 +15,7 @@
 #include "InputScript.h"
 #include "Painter.h"
 #include "WorldDrawer.h"
+#include "WorldFeedback.h"
 #include "audio/DesktopAudio.h"
 
 namespace gloamrest::autoplay {
@@ -86,6 +87,7 @@ private:
   std::optional<InputScript> script_;
   gloam::DrawView view_;
   WorldDrawer world_;
+  WorldFeedback feedback_;  // what the world's picture and sounds answer
   CanvasDrawer canvas_;
   DrawList list_;
   SDL_Surface* captured_ = nullptr;
