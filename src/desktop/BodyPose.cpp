@@ -15,8 +15,8 @@ constexpr float kTau = 2 * kPi;
 // Body proportions, in heights.
 constexpr float kHipHeight = 0.5f;
 constexpr float kNeckHeight = 0.8f;
-constexpr float kShoulderWidth = 0.16f;
-constexpr float kHipWidth = 0.065f;
+constexpr float kShoulderWidth = 0.17f;
+constexpr float kHipWidth = 0.055f;
 constexpr float kUpperArm = 0.16f;
 constexpr float kForearm = 0.16f;
 constexpr float kThigh = 0.25f;
@@ -51,7 +51,7 @@ struct Angles {
   float armSpread[2] = {0.1f, 0.1f};
   float elbow[2] = {0.1f, 0.1f};  // forearm's extra pitch
   float thigh[2] = {0, 0};
-  float legSpread[2] = {0.03f, 0.03f};
+  float legSpread[2] = {0, 0};
   float knee[2] = {0, 0};  // shin bends back by this
   float lean = 0;          // upper body forward about the pelvis
   float headRoll = 0;

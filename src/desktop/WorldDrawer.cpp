@@ -314,17 +314,17 @@ void WorldDrawer::Zombie(const gloam::DrawView::Shape& s) {
   const SDL_Color limbs = paint::Shade(body, 0.92f);
   const SDL_Color legs = paint::Shade(body, 0.85f);
   Part parts[11] = {
-      part(pose.pelvis, pose.neck, 0.12f, body, 12, 2),
+      part(pose.pelvis, pose.neck, 0.135f, body, 12, 2),
       part(pose.head, pose.head, pose.headRadius, skin, 12, 2),
-      part(pose.shoulder[0], pose.elbow[0], 0.045f, limbs, 8, 1),
+      part(pose.shoulder[0], pose.elbow[0], 0.05f, limbs, 8, 1),
       part(pose.elbow[0], pose.hand[0], 0.04f, limbs, 8, 1),
-      part(pose.shoulder[1], pose.elbow[1], 0.045f, limbs, 8, 1),
+      part(pose.shoulder[1], pose.elbow[1], 0.05f, limbs, 8, 1),
       part(pose.elbow[1], pose.hand[1], 0.04f, limbs, 8, 1),
-      part(pose.hip[0], pose.knee[0], 0.07f, legs, 8, 1),
-      part(pose.knee[0], pose.foot[0], 0.06f, legs, 8, 1),
-      part(pose.hip[1], pose.knee[1], 0.07f, legs, 8, 1),
-      part(pose.knee[1], pose.foot[1], 0.06f, legs, 8, 1),
-      part(pose.pelvis - Vector3{0, 0.02f, 0}, pose.pelvis - Vector3{0, 0.02f, 0}, 0.125f, legs, 10, 2),
+      part(pose.hip[0], pose.knee[0], 0.075f, legs, 8, 1),
+      part(pose.knee[0], pose.foot[0], 0.065f, legs, 8, 1),
+      part(pose.hip[1], pose.knee[1], 0.075f, legs, 8, 1),
+      part(pose.knee[1], pose.foot[1], 0.065f, legs, 8, 1),
+      part(pose.pelvis - Vector3{0, 0.02f, 0}, pose.pelvis - Vector3{0, 0.02f, 0}, 0.135f, legs, 10, 2),
   };
   Parts(parts, 11);
 
