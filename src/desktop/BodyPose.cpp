@@ -92,15 +92,15 @@ ZombiePose Build(const Angles& a) {
   Vector3* all[] = {&p.pelvis, &p.neck, &p.head, &p.shoulder[0], &p.shoulder[1], &p.elbow[0], &p.elbow[1],
                     &p.hand[0], &p.hand[1], &p.hip[0],      &p.hip[1],      &p.knee[0],  &p.knee[1],
                     &p.foot[0], &p.foot[1]};
-  if (a.grounded) {
-    const float lowest = std::min(p.foot[0].y, p.foot[1].y);
-    for (Vector3* v : all) v->y -= lowest;
-  }
   for (Vector3* v : all) {
     *v = AboutY(*v, a.yaw, {});
     *v = AboutZ(*v, a.roll, a.rollPivot);
     *v = AboutX(*v, a.pitch, {});
     *v = *v + a.shift;
+  }
+  if (a.grounded) {
+    const float lowest = std::min(p.foot[0].y, p.foot[1].y);
+    for (Vector3* v : all) v->y -= lowest;
   }
   return p;
 }

@@ -31,7 +31,7 @@ PopUps::Look PopUps::LookAt(double age) {
   const float t = static_cast<float>(std::clamp(age / kLife, 0.0, 1.0));
   Look look;
   look.rise = 0.08f * (1 - (1 - t) * (1 - t));
-  look.alpha = t < 0.65f ? 1 : 1 - (t - 0.65f) / 0.35f;
+  look.alpha = t < 0.65f ? 1 : std::max(0.0f, 1 - (t - 0.65f) / 0.35f);
   // A quick swell as it appears.
   look.scale = t < 0.12f ? 0.6f + 0.7f * (t / 0.12f) : std::max(1.0f, 1.3f - (t - 0.12f) * 3);
   return look;

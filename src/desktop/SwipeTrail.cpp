@@ -12,8 +12,9 @@ float SwipeTrail::Strength(const Point& p, double now) {
 }
 
 void SwipeTrail::Add(float x, float y, double now, bool starts) {
-  if (!starts && !points_.empty()) length_ += std::hypot(x - points_.back().x, y - points_.back().y);
+  if (!starts) length_ += std::hypot(x - last_.x, y - last_.y);
   points_.push_back({x, y, now, starts || points_.empty()});
+  last_ = points_.back();
 }
 
 void SwipeTrail::Follow(const gloam::InputState& input, float screenHeight, double now) {
@@ -28,13 +29,13 @@ void SwipeTrail::Follow(const gloam::InputState& input, float screenHeight, doub
   }
   if (held_ && !input.GetMouseButtonDown(0)) {
     // Standing still adds nothing: the trail is where the pointer went.
-    const bool moved = points_.empty() || std::hypot(x - points_.back().x, y - points_.back().y) >= 2;
+    const bool moved = std::hypot(x - last_.x, y - last_.y) >= 2;
     if (moved || input.GetMouseButtonUp(0)) Add(x, y, now, false);
   }
   if (held_ && input.GetMouseButtonUp(0)) {
     held_ = false;
     ended_ = true;
-    end_ = points_.back();
+    end_ = last_;
   }
   std::erase_if(points_, [&](const Point& p) { return now - p.at >= kLife; });
   // A drag whose first point faded goes on from its oldest point left.

@@ -28,7 +28,8 @@ public:
   // A point's strength at `now`: 1 when fresh, 0 once gone.
   static float Strength(const Point& p, double now);
 
-  // Whether a drag ended in the last Follow, and how far it went, in pixels.
+  // Whether a drag ended in the last Follow, how far it went in pixels
+  // (faded parts too) and where it ended.
   bool ended() const { return ended_; }
   float dragLength() const { return length_; }
   Point end() const { return end_; }
@@ -41,6 +42,7 @@ private:
   bool ended_ = false;
   float length_ = 0;
   Point end_{};
+  Point last_{};  // where the pointer was last added, faded or not
 };
 
 }  // namespace gloamrest::desktop

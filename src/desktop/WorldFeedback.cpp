@@ -52,19 +52,28 @@ void WorldFeedback::FollowHands(gloam::Engine& engine) {
   // The hands' triggers stay set once set, so a second swipe the same way
   // shows only in the controller's record of changes.
   if (!engine.keepsAnimatorChanges()) engine.KeepAnimatorChanges(true);
-  if (engine.frameCount() < handsFrame_) handsFrame_ = 0;  // another engine
+  if (engine.frameCount() < handsFrame_) handsFrame_ = handsTaken_ = 0;  // another engine
   const gloam::SceneObject* hands = engine.Find("Hands");
   const auto* anim = hands ? hands->GetComponent<gloam::Animator>() : nullptr;
+  std::size_t takenNow = 0;
   if (anim) {
+    // Changes made between two frames carry the frame before: those of the
+    // last frame seen count from where the last look stopped.
+    std::size_t atLastFrame = 0;
     for (const gloam::Animator::Change& c : anim->changes()) {
-      if (c.frame <= handsFrame_ || c.kind != gloam::Animator::Change::Kind::SetTrigger) continue;
+      if (c.frame < handsFrame_) continue;
+      if (c.frame == handsFrame_ && atLastFrame++ < handsTaken_) continue;
+      if (c.frame == engine.frameCount()) ++takenNow;
+      if (c.kind != gloam::Animator::Change::Kind::SetTrigger) continue;
       const HandsMove move = HandsMoveOf(*c.name);
       if (move == HandsMove::Rest) continue;
       handsMove_ = move;
       handsSince_ = gameNow_;
     }
+    if (handsFrame_ == engine.frameCount()) takenNow += handsTaken_;
   }
   handsFrame_ = engine.frameCount();
+  handsTaken_ = takenNow;
   for (const Happening& h : happenings_) {
     if (h.kind == Happening::Kind::BossTap || h.kind == Happening::Kind::Pickup) {
       handsMove_ = HandsMove::Punch;

@@ -66,7 +66,8 @@ private:
   MotionLengths lengths_;
   HandsMove handsMove_ = HandsMove::Rest;
   double handsSince_ = 0;
-  std::uint64_t handsFrame_ = 0;  // the hands' changes up to this frame are taken
+  std::uint64_t handsFrame_ = 0;  // the hands' changes before this frame are taken
+  std::size_t handsTaken_ = 0;    // and this many of this frame's
   double realNow_ = 0;
   double gameNow_ = 0;
 };
