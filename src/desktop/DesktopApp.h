@@ -62,6 +62,7 @@ public:
   SDL_Window* window() { return window_; }
   long frames() const { return frames_; }
   HostInput& input() { return *input_; }
+  const WorldFeedback& feedback() const { return feedback_; }
 
   // Builds what to draw for the engine's current state, without drawing it
   // (what the benchmark measures).
