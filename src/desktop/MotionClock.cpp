@@ -4,8 +4,8 @@
 
 namespace gloamrest::desktop {
 
-double MotionClock::Seconds(const void* body, int motion, double now) {
-  auto [it, fresh] = entries_.try_emplace(body, Entry{motion, now, now});
+double MotionClock::Seconds(const void* body, int motion, double now, float phase) {
+  auto [it, fresh] = entries_.try_emplace(body, Entry{motion, now, now, phase});
   Entry& e = it->second;
   // A new engine's clock starts again from 0.
   if (!fresh && (e.motion != motion || now < e.since)) {
@@ -14,6 +14,11 @@ double MotionClock::Seconds(const void* body, int motion, double now) {
   }
   e.seen = now;
   return now - e.since;
+}
+
+float MotionClock::Phase(const void* body) const {
+  const auto it = entries_.find(body);
+  return it == entries_.end() ? 0 : it->second.phase;
 }
 
 void MotionClock::ForgetUnseen(double now, double patience) {

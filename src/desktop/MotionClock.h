@@ -9,7 +9,11 @@ namespace gloamrest::desktop {
 // address; a body first seen, or in a new motion, starts from 0.
 class MotionClock {
 public:
-  double Seconds(const void* body, int motion, double now);
+  // `phase` is kept for a body first seen now (see Phase).
+  double Seconds(const void* body, int motion, double now, float phase = 0);
+  // What was given for the body when first seen: a step out of time with the
+  // others that stays the same for as long as the body is known.
+  float Phase(const void* body) const;
   // Forgets bodies not asked about for `patience` seconds before `now` (parked
   // or gone), and any a restarted clock saw later than `now`.
   void ForgetUnseen(double now, double patience);
@@ -20,6 +24,7 @@ private:
     int motion;
     double since;
     double seen;
+    float phase;
   };
   std::unordered_map<const void*, Entry> entries_;
 };

@@ -295,11 +295,13 @@ void WorldDrawer::Zombie(const gloam::DrawView::Shape& s) {
   const auto* animator = s.object->GetComponent<gloam::Animator>();
   const bool flying = zombie && (zombie->Left || zombie->Right || zombie->All);
   const ZombieMotion motion = animator ? MotionOf(animator->currentState(), flying) : ZombieMotion::Stand;
-  float seconds = static_cast<float>(motions_.Seconds(s.object, static_cast<int>(motion), now_));
-  // Bodies that came together still step out of time with each other.
+  // Bodies that came together still step out of time with each other: by
+  // where each was first seen, so that a seed's match looks the same each run.
+  const float phase = 3 * Hash(feet.x * 3.1f + feet.z, feet.z);
+  float seconds = static_cast<float>(motions_.Seconds(s.object, static_cast<int>(motion), now_, phase));
   if (motion == ZombieMotion::Walk || motion == ZombieMotion::Dance || motion == ZombieMotion::Stand ||
       motion == ZombieMotion::Attack)
-    seconds += 3 * Hash(static_cast<float>(reinterpret_cast<std::uintptr_t>(s.object) % 1009), 7);
+    seconds += motions_.Phase(s.object);
   // A Right order carries it along its own left (it faces the player).
   const float flySide = zombie && zombie->Right ? -1.0f : 1.0f;
   const ZombiePose pose = PoseZombie(motion, seconds, lengths_, flySide);

@@ -105,7 +105,10 @@ TEST(MotionClock, EachBodyCountsFromWhenItsMotionBegan) {
   int b = 0;
   EXPECT_DOUBLE_EQ(clock.Seconds(&a, 1, 10), 0);
   EXPECT_DOUBLE_EQ(clock.Seconds(&a, 1, 10.5), 0.5);
-  EXPECT_DOUBLE_EQ(clock.Seconds(&b, 1, 10.5), 0) << "another body has its own time";
+  EXPECT_DOUBLE_EQ(clock.Seconds(&b, 1, 10.5, 0.75f), 0) << "another body has its own time";
+  EXPECT_FLOAT_EQ(clock.Phase(&b), 0.75f);
+  clock.Seconds(&b, 2, 10.6, 0.1f);
+  EXPECT_FLOAT_EQ(clock.Phase(&b), 0.75f) << "kept from the first sight";
   EXPECT_DOUBLE_EQ(clock.Seconds(&a, 2, 11), 0) << "a new motion starts from 0";
   EXPECT_DOUBLE_EQ(clock.Seconds(&a, 2, 11.25), 0.25);
   EXPECT_DOUBLE_EQ(clock.Seconds(&a, 2, 0.5), 0) << "a clock that starts again";
