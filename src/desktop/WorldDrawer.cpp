@@ -312,21 +312,26 @@ void WorldDrawer::Zombie(const gloam::DrawView::Shape& s) {
     const Vector3 wb = at(b);
     return Part{wa, wb, radius * height * girth, color, segments, rings, ((wa + wb) * 0.5f - eye_).magnitude()};
   };
+  // Far bodies are a few pixels tall: fewer sides are enough there.
+  const bool small = s.depth > 0 && height * focal_ / s.depth < 80;
+  const int round = small ? 6 : 12;
+  const int rings = small ? 1 : 2;
+  const int limb = small ? 5 : 7;
   const SDL_Color skin = paint::Shade(body, 1.0f);
   const SDL_Color limbs = paint::Shade(body, 0.92f);
   const SDL_Color legs = paint::Shade(body, 0.85f);
   Part parts[11] = {
-      part(pose.pelvis, pose.neck, 0.135f, body, 12, 2),
-      part(pose.head, pose.head, pose.headRadius, skin, 12, 2),
-      part(pose.shoulder[0], pose.elbow[0], 0.05f, limbs, 8, 1),
-      part(pose.elbow[0], pose.hand[0], 0.04f, limbs, 8, 1),
-      part(pose.shoulder[1], pose.elbow[1], 0.05f, limbs, 8, 1),
-      part(pose.elbow[1], pose.hand[1], 0.04f, limbs, 8, 1),
-      part(pose.hip[0], pose.knee[0], 0.075f, legs, 8, 1),
-      part(pose.knee[0], pose.foot[0], 0.065f, legs, 8, 1),
-      part(pose.hip[1], pose.knee[1], 0.075f, legs, 8, 1),
-      part(pose.knee[1], pose.foot[1], 0.065f, legs, 8, 1),
-      part(pose.pelvis - Vector3{0, 0.02f, 0}, pose.pelvis - Vector3{0, 0.02f, 0}, 0.135f, legs, 10, 2),
+      part(pose.pelvis, pose.neck, 0.135f, body, round, rings),
+      part(pose.head, pose.head, pose.headRadius, skin, round, rings),
+      part(pose.shoulder[0], pose.elbow[0], 0.05f, limbs, limb, 1),
+      part(pose.elbow[0], pose.hand[0], 0.04f, limbs, limb, 1),
+      part(pose.shoulder[1], pose.elbow[1], 0.05f, limbs, limb, 1),
+      part(pose.elbow[1], pose.hand[1], 0.04f, limbs, limb, 1),
+      part(pose.hip[0], pose.knee[0], 0.075f, legs, limb, 1),
+      part(pose.knee[0], pose.foot[0], 0.065f, legs, limb, 1),
+      part(pose.hip[1], pose.knee[1], 0.075f, legs, limb, 1),
+      part(pose.knee[1], pose.foot[1], 0.065f, legs, limb, 1),
+      part(pose.pelvis - Vector3{0, 0.02f, 0}, pose.pelvis - Vector3{0, 0.02f, 0}, 0.135f, legs, round - 2, 1),
   };
   Parts(parts, 11);
 
