@@ -132,15 +132,23 @@ void WorldDrawer::Capsule(Vector3 a, Vector3 b, float radius, SDL_Color color, i
   // Rings from the bottom pole to the top pole; the equator twice (bottom and
   // top end) makes the cylinder between them.
   const int ringCount = 2 * rings + 2;
+  segments = std::clamp(segments, 3, 32);
+  // Each direction around once, not once per ring: bodies have many parts.
+  Vector3 around[32];
+  for (int j = 0; j < segments; ++j) {
+    const float lon = kTau * static_cast<float>(j) / static_cast<float>(segments);
+    around[j] = e1 * std::cos(lon) + e2 * std::sin(lon);
+  }
   points_.clear();
   normals_.clear();
   for (int k = 0; k < ringCount; ++k) {
     const bool top = k > rings;
     const int step = top ? k - 1 : k;  // 0 .. 2 * rings
     const float lat = (static_cast<float>(step) / static_cast<float>(2 * rings) - 0.5f) * (kTau / 2);
+    const float cosLat = std::cos(lat);
+    const Vector3 lift = axis * std::sin(lat);
     for (int j = 0; j < segments; ++j) {
-      const float lon = kTau * static_cast<float>(j) / static_cast<float>(segments);
-      const Vector3 n = (e1 * std::cos(lon) + e2 * std::sin(lon)) * std::cos(lat) + axis * std::sin(lat);
+      const Vector3 n = around[j] * cosLat + lift;
       normals_.push_back(n);
       points_.push_back((top ? b : a) + n * radius);
     }
