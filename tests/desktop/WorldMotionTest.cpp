@@ -1,5 +1,10 @@
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
+
+#include <gloamrest/match/EventManager.h>
 
 #include <gloamrest/enemies/Zombie.h>
 #include <gloamrest/engine/world/Physics.h>
@@ -188,6 +193,40 @@ TEST_F(WorldMotion, AWalkingZombieMovesItsLimbsBetweenFramesWhereItStands) {
   const auto [stood, standerAll] = Changed(first, later, box("Stander"));
   EXPECT_GT(walked, walkerAll / 25) << walked << " of " << walkerAll << " pixels of the walker changed";
   EXPECT_LT(stood, walked / 5) << "one without a controller only breathes";
+}
+
+// The mixed samples the disk driver wrote, from byte `from` on.
+std::vector<std::int16_t> Samples(const std::filesystem::path& file, std::uintmax_t from = 0) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples;
+  for (std::size_t i = from; i + 1 < bytes.size(); i += 2) {
+    std::int16_t s;
+    std::memcpy(&s, bytes.data() + i, 2);
+    samples.push_back(s);
+  }
+  return samples;
+}
+long Loud(const std::vector<std::int16_t>& samples) {
+  long n = 0;
+  for (std::int16_t s : samples) n += s > 300 || s < -300;
+  return n;
+}
+
+TEST_F(WorldMotion, TheWindowSoundsAHappeningWhenItHappensAndIsSilentOtherwise) {
+  const std::filesystem::path file = root_ / "mixed.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  // The menu with its music never given a volume is silent: what is heard is the window's own.
+  Open();
+  Run(30);
+  const std::uintmax_t before = std::filesystem::file_size(file);
+  EXPECT_GT(before, 4096u) << "the driver writes as it goes";
+  EXPECT_EQ(Loud(Samples(file)), 0) << "nothing happened, nothing is heard";
+  other::EventManager::Heal();  // a pickup tapped
+  Run(30);
+  app_.reset();  // the mixer lets go of the file
+  EXPECT_GT(Loud(Samples(file, before)), 1000) << "the pickup's chime";
 }
 
 }  // namespace
