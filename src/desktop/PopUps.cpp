@@ -37,4 +37,10 @@ PopUps::Look PopUps::LookAt(double age) {
   return look;
 }
 
+gloam::Vector2 PopUps::OnScreen(gloam::Vector2 at, std::size_t letters, float size, float width, float height) {
+  // DejaVu Sans Bold is about 0.64 of its size wide a letter, on average.
+  const float half = 0.32f * size * static_cast<float>(letters) + 0.3f * size;
+  return {std::clamp(at.x, half, std::max(half, width - half)), std::clamp(at.y, size, std::max(size, height - size))};
+}
+
 }  // namespace gloamrest::desktop

@@ -34,6 +34,10 @@ public:
   void Age(double now);
   const std::vector<PopUp>& live() const { return live_; }
   static Look LookAt(double age);
+  // Where a word of `letters` at `size` pixels, wanted centred at `at`, is
+  // drawn so that it shows whole: a kill at a wall beyond the side of a
+  // narrow window is told at its edge.
+  static gloam::Vector2 OnScreen(gloam::Vector2 at, std::size_t letters, float size, float width, float height);
 
 private:
   std::vector<PopUp> live_;

@@ -485,6 +485,9 @@ void WorldDrawer::DrawPopUps() {
     const SDL_Color colour = p.tone == PopUps::Tone::Boss    ? Rgba(1.0f, 0.78f, 0.22f, look.alpha)
                              : p.tone == PopUps::Tone::Coins ? Rgba(1.0f, 0.92f, 0.30f, look.alpha)
                                                              : Rgba(1.0f, 0.93f, 0.88f, look.alpha);
+    const gloam::Vector2 at = PopUps::OnScreen({x, y}, p.text.size(), size, width_, height_);
+    x = at.x;
+    y = at.y;
     TextRun run;
     run.text = p.text;
     run.size = size;
@@ -500,6 +503,7 @@ void WorldDrawer::Draw(gloam::Engine& engine, const gloam::DrawView& view, DrawL
   out_ = &out;
   feedback_ = feedback;
   height_ = static_cast<float>(engine.screenHeight());
+  width_ = static_cast<float>(engine.screenWidth());
   now_ = feedback ? feedback->gameNow() : engine.time();
   lengths_ = feedback ? feedback->lengths() : MotionLengths{};
   const gloam::Vector2 shake = feedback ? feedback->shake() : gloam::Vector2{};

@@ -76,6 +76,7 @@ private:
   DrawList* out_ = nullptr;
   const gloam::Camera* camera_ = nullptr;
   float height_ = 0;
+  float width_ = 0;
   float near_ = 0.3f;
   float focal_ = 1;  // pixels per world unit at distance 1
   gloam::Vector3 eye_{};

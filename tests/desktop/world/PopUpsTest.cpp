@@ -72,6 +72,20 @@ TEST(PopUps, APopUpRisesAndFadesWithinItsLifeAndIsThenDropped) {
   EXPECT_TRUE(popUps.live().empty());
 }
 
+TEST(PopUps, AWordOffTheSideOfTheWindowIsToldAtItsEdgeAndOneInViewStaysPut) {
+  struct Case {
+    gloam::Vector2 wanted;
+    gloam::Vector2 drawn;
+  };
+  // "kill" at 30 pixels: half a word is 0.32 * 30 * 4 + 9 = 47.4 pixels.
+  for (const Case c : {Case{{400, 300}, {400, 300}}, Case{{900, 300}, {752.6f, 300}}, Case{{-50, 300}, {47.4f, 300}},
+                       Case{{400, -80}, {400, 30}}, Case{{400, 700}, {400, 570}}}) {
+    const gloam::Vector2 at = PopUps::OnScreen(c.wanted, 4, 30, 800, 600);
+    EXPECT_NEAR(at.x, c.drawn.x, 0.01f) << c.wanted.x << ", " << c.wanted.y;
+    EXPECT_NEAR(at.y, c.drawn.y, 0.01f) << c.wanted.x << ", " << c.wanted.y;
+  }
+}
+
 TEST(PopUps, ACrowdKilledAtOnceKeepsTheNewestWithinTheLimit) {
   PopUps popUps;
   for (int i = 0; i < 30; ++i) popUps.Add({Kind::CoinPrize, {}, false, i + 1}, 1);
