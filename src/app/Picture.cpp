@@ -1,12 +1,12 @@
 #include "app/Picture.h"
 
 #include <cmath>
-#include <fstream>
 
 #include <cairo-svg.h>
 #include <fontconfig/fontconfig.h>
 
 #include "app/Command.h"
+#include "platform/services/OutputFile.h"
 
 namespace gloamrest::app {
 namespace {
@@ -21,17 +21,26 @@ void Picture::CheckFile(const std::string& file) {
   if (!EndsWith(file, ".svg") && !EndsWith(file, ".png"))
     throw CommandError("a picture is written as .svg or .png; name the file so, not '" + file + "'", 2);
   // A path that cannot be written fails now, not after the matches it would show.
-  if (!std::ofstream(file, std::ios::app))
-    throw CommandError("cannot write the picture '" + file + "'; check the path", 2);
+  try {
+    gloam::CheckOutputWritable(file);
+  } catch (const gloam::OutputFileError& e) {
+    throw CommandError(std::string("the picture: ") + e.what(), 2);
+  }
+}
+
+// cairo writes through this into memory; the file is written whole at the end.
+cairo_status_t Picture::Append(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
 }
 
 Picture::Picture(const std::string& file, double width, double height) : file_(file), png_(EndsWith(file, ".png")) {
   CheckFile(file);
   surface_ = png_ ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height))
-                  : cairo_svg_surface_create(file.c_str(), width, height);
+                  : cairo_svg_surface_create_for_stream(&Picture::Append, &bytes_, width, height);
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface_);
-    throw CommandError("cannot write the picture '" + file + "'; check the path", 2);
+    throw CommandError("cannot draw the picture '" + file + "'", 2);
   }
   cr_ = cairo_create(surface_);
   SetColour({1, 1, 1});
@@ -50,15 +59,18 @@ void Picture::Finish() {
   finished_ = true;
   cairo_surface_flush(surface_);
   cairo_status_t status = cairo_status(cr_);
-  if (status == CAIRO_STATUS_SUCCESS && png_) status = cairo_surface_write_to_png(surface_, file_.c_str());
+  if (status == CAIRO_STATUS_SUCCESS && png_) status = cairo_surface_write_to_png_stream(surface_, &Picture::Append, &bytes_);
   cairo_destroy(cr_);
   cr_ = nullptr;
   cairo_surface_finish(surface_);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface_);
   if (status != CAIRO_STATUS_SUCCESS)
-    throw CommandError("cannot write the picture '" + file_ + "' (" + cairo_status_to_string(status) +
-                           "); check the path",
-                       2);
+    throw CommandError("cannot draw the picture '" + file_ + "' (" + cairo_status_to_string(status) + ")", 2);
+  try {
+    gloam::WriteOutputFile(file_, bytes_);
+  } catch (const gloam::OutputFileError& e) {
+    throw CommandError(std::string("the picture: ") + e.what(), 2);
+  }
 }
 
 void Picture::SetColour(Colour c, double alpha) { cairo_set_source_rgba(cr_, c.r, c.g, c.b, alpha); }

@@ -27,7 +27,8 @@ public:
   Picture& operator=(const Picture&) = delete;
 
   cairo_t* cr() { return cr_; }
-  // Writes the file; throws CommandError (exit 2) when it cannot.
+  // Writes the file whole (a kill leaves the old one); throws CommandError
+  // (exit 2) when it cannot.
   void Finish();
 
   // Small helpers the plots share.
@@ -38,7 +39,10 @@ public:
   void Dot(double x, double y, double radius);
 
 private:
+  static cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length);
+
   std::string file_;
+  std::string bytes_;  // the encoded picture, written to file_ whole by Finish
   bool png_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <iostream>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -13,37 +13,46 @@
 #include "app/Picture.h"
 #include "app/Replay.h"
 #include "app/TimelinePlot.h"
+#include "platform/services/OutputFile.h"
 
 namespace gloamrest::app {
 namespace {
 
 struct PlayOptions {
   MatchSetup setup;
-  std::string eventsFile;
-  std::string timelineFile;
-  std::string recordFile;
+  // Unset: not written. Set to "": refused, not taken for "no file".
+  std::optional<std::string> eventsFile;
+  std::optional<std::string> timelineFile;
+  std::optional<std::string> recordFile;
 };
 
-// A file to write, opened before the match so a bad path costs no match time.
-std::ofstream OpenForWriting(const std::string& file, const char* what) {
-  std::ofstream out(file, std::ios::trunc);
-  if (!out) throw CommandError(fmt::format("cannot write the {} '{}'; check the path", what, file), 2);
-  return out;
+// An output is checked before the match, so a bad path costs no match time,
+// and one that is the profile's own file is refused before the match opens it.
+void CheckOutput(const AppContext& context, const std::optional<std::string>& file, const char* what) {
+  if (!file) return;
+  try {
+    gloam::RefuseProfileFile(*file, context.ProfileDir(), what);
+  } catch (const gloam::OutputFileError& e) {
+    throw CommandError(e.what(), 2);  // it names the output
+  }
+  try {
+    gloam::CheckOutputWritable(*file);
+  } catch (const gloam::OutputFileError& e) {
+    throw CommandError(std::string(what) + ": " + e.what(), 2);
+  }
 }
 
 void RunPlay(const AppContext& context, const PlayOptions& o) {
   if (const std::string problem = CheckSetup(o.setup); !problem.empty()) throw CommandError(problem, 2);
-  std::ofstream events;
-  if (!o.eventsFile.empty()) events = OpenForWriting(o.eventsFile, "events file");
-  if (!o.timelineFile.empty()) Picture::CheckFile(o.timelineFile);
+  CheckOutput(context, o.eventsFile, "the events file");
+  CheckOutput(context, o.timelineFile, "the timeline");
+  CheckOutput(context, o.recordFile, "the replay file");
+  if (o.timelineFile) Picture::CheckFile(*o.timelineFile);
   Recording recording;
 
   MatchHooks hooks;
-  hooks.keepEvents = events.is_open() || !o.timelineFile.empty();
-  if (!o.recordFile.empty()) {
-    OpenForWriting(o.recordFile, "replay file");  // a bad path fails before the match
-    hooks.record = &recording;
-  }
+  hooks.keepEvents = o.eventsFile || o.timelineFile;
+  if (o.recordFile) hooks.record = &recording;
   const bool progress = isatty(STDERR_FILENO) && !context.json;
   if (progress)
     hooks.progress = [](double seconds, std::int32_t score, std::size_t deaths, int kills) {
@@ -53,21 +62,26 @@ void RunPlay(const AppContext& context, const PlayOptions& o) {
   const MatchResult result = RunMatch(context, o.setup, std::move(hooks));
   if (progress) std::cerr << "\n";
 
-  if (events.is_open()) {
-    for (const MatchEvent& e : result.events) events << EventLine(e) << "\n";
-    if (!events.flush()) throw CommandError("could not finish the events file '" + o.eventsFile + "'", 2);
+  if (o.eventsFile) {
+    std::string lines;
+    for (const MatchEvent& e : result.events) lines += EventLine(e) + "\n";
+    try {
+      gloam::WriteOutputFile(*o.eventsFile, lines);
+    } catch (const gloam::OutputFileError& e) {
+      throw CommandError(std::string("the events file: ") + e.what(), 2);
+    }
   }
-  if (!o.recordFile.empty()) SaveRecording(recording, o.recordFile);
+  if (o.recordFile) SaveRecording(recording, *o.recordFile);
   std::vector<std::string> series;
-  if (!o.timelineFile.empty()) series = DrawTimeline(result, o.timelineFile);
+  if (o.timelineFile) series = DrawTimeline(result, *o.timelineFile);
   if (context.json) {
     nlohmann::ordered_json out = SummaryJson(result);
-    if (!o.timelineFile.empty()) out["timeline"] = {{"file", o.timelineFile}, {"series", series}};
+    if (o.timelineFile) out["timeline"] = {{"file", *o.timelineFile}, {"series", series}};
     std::cout << out.dump() << "\n";
   } else {
     std::cout << SummaryText(result);
-    if (!o.timelineFile.empty())
-      std::cout << fmt::format("Timeline: {} series drawn to {}.\n", series.size(), o.timelineFile);
+    if (o.timelineFile)
+      std::cout << fmt::format("Timeline: {} series drawn to {}.\n", series.size(), *o.timelineFile);
   }
 }
 

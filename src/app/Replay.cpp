@@ -1,13 +1,18 @@
 #include "app/Replay.h"
 
+#include <array>
+#include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/Command.h"
+#include "platform/services/InputFile.h"
+#include "platform/services/OutputFile.h"
 
 namespace gloamrest::app {
 namespace {
@@ -17,6 +22,9 @@ using Type = gloam::PreferenceStore::Type;
 using Kind = InputLog::Event::Kind;
 
 constexpr const char* kFormat = "gloamrest replay";
+// Ten minutes of the bot's play take about 130 KB, so a day of game time
+// stays well below this; past it a file is not a replay.
+constexpr std::size_t kReplayFileLimit = 64 * 1024 * 1024;
 
 // FNV-1a, 64 bits: enough to tell a damaged file from a whole one.
 std::string Checksum(const std::string& text) {
@@ -34,11 +42,74 @@ std::string Hex(const std::array<std::uint8_t, 8>& bytes) {
   return out;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  throw std::invalid_argument("not a hex digit");
+}
+
 std::array<std::uint8_t, 8> Bytes(const std::string& hex) {
   if (hex.size() != 16) throw std::invalid_argument("not 16 hex digits");
   std::array<std::uint8_t, 8> out{};
-  for (std::size_t i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
+  for (std::size_t i = 0; i < 8; ++i)
+    out[i] = static_cast<std::uint8_t>(HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1]));
   return out;
+}
+
+// Numbers are read only once they are known to fit: converting a float, or a
+// value past the type's range, to an integer is undefined.
+template <typename T>
+T Whole(const Json& j) {
+  static_assert(std::is_integral_v<T>);
+  if (j.is_number_unsigned()) {
+    const std::uint64_t v = j.get<std::uint64_t>();
+    if (v <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return static_cast<T>(v);
+  } else if (j.is_number_integer()) {
+    const std::int64_t v = j.get<std::int64_t>();
+    if constexpr (std::is_signed_v<T>) {
+      if (v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()) return static_cast<T>(v);
+    } else {
+      if (v >= 0 && static_cast<std::uint64_t>(v) <= std::numeric_limits<T>::max()) return static_cast<T>(v);
+    }
+  }
+  throw std::invalid_argument("not a whole number in range");
+}
+
+double Real(const Json& j) {
+  if (!j.is_number()) throw std::invalid_argument("not a number");
+  const double v = j.get<double>();
+  if (!std::isfinite(v)) throw std::invalid_argument("not a finite number");
+  return v;
+}
+
+float Float(const Json& j) {
+  const double v = Real(j);
+  if (std::fabs(v) > std::numeric_limits<float>::max()) throw std::invalid_argument("past a float");
+  return static_cast<float>(v);
+}
+
+// A replay nests five deep; anything far deeper is refused on the raw text,
+// before the parser or the checksum's dump (which recurses) walks it.
+constexpr int kMaxNesting = 32;
+
+bool NestsWithin(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
 }
 
 const char* TypeName(Type t) { return t == Type::Int ? "int" : t == Type::Float ? "float" : "text"; }
@@ -73,9 +144,9 @@ Recording FromBody(const Json& body) {
   const Json& s = body.at("setup");
   r.setup.level = s.at("level").get<std::string>();
   r.setup.mode = s.at("mode").get<std::string>();
-  r.setup.seconds = s.at("seconds").get<double>();
-  r.setup.seed = s.at("seed").get<std::uint32_t>();
-  r.setup.botSkill = s.at("botSkill").get<double>();
+  r.setup.seconds = Real(s.at("seconds"));
+  r.setup.seed = Whole<std::uint32_t>(s.at("seed"));
+  r.setup.botSkill = Real(s.at("botSkill"));
   r.deviceId = body.at("deviceId").get<std::string>();
   const Json& sp = body.at("securePrefs");
   r.securePrefs.salt = sp.at("salt").get<std::string>();
@@ -87,10 +158,10 @@ Recording FromBody(const Json& body) {
     const std::string type = e.at(1).get<std::string>();
     if (type == "int") {
       entry.type = Type::Int;
-      entry.value = e.at(2).get<std::int32_t>();
+      entry.value = Whole<std::int32_t>(e.at(2));
     } else if (type == "float") {
       entry.type = Type::Float;
-      entry.value = e.at(2).get<float>();
+      entry.value = Float(e.at(2));
     } else if (type == "text") {
       entry.type = Type::Text;
       entry.value = e.at(2).get<std::string>();
@@ -100,11 +171,11 @@ Recording FromBody(const Json& body) {
     r.prefs.push_back(std::move(entry));
   }
   for (const Json& f : body.at("input")) {
-    auto& events = r.input.frames()[f.at(0).get<std::uint64_t>()];
+    auto& events = r.input.frames()[Whole<std::uint64_t>(f.at(0))];
     for (const Json& e : f.at(1)) {
-      const int kind = e.at(0).get<int>();
+      const int kind = Whole<int>(e.at(0));
       if (kind < 0 || kind > static_cast<int>(Kind::TouchEnd)) throw std::invalid_argument("unknown input kind");
-      events.push_back({static_cast<Kind>(kind), e.at(1).get<int>(), {e.at(2).get<float>(), e.at(3).get<float>()}});
+      events.push_back({static_cast<Kind>(kind), Whole<int>(e.at(1)), {Float(e.at(2)), Float(e.at(3))}});
     }
   }
   return r;
@@ -116,28 +187,38 @@ void SaveRecording(const Recording& recording, const std::filesystem::path& file
   Json body = Body(recording);
   const std::string checksum = Checksum(body.dump());
   body["checksum"] = checksum;
-  std::ofstream out(file, std::ios::trunc);
-  out << body.dump() << "\n";
-  if (!out.flush()) throw CommandError("cannot write the replay file '" + file.string() + "'; check the path", 2);
+  try {
+    // The file holds the secure-prefs key: for its owner only.
+    gloam::WriteOutputFile(file, body.dump() + "\n", 0600);
+  } catch (const gloam::OutputFileError& e) {
+    throw CommandError(std::string("the replay file: ") + e.what(), 2);
+  }
 }
 
 Recording LoadRecording(const std::filesystem::path& file) {
   const std::string name = file.string();
-  std::ifstream in(file);
-  if (!in) throw CommandError("cannot read the replay file '" + name + "'; check the path", 2);
-  std::stringstream text;
-  text << in.rdbuf();
+  const gloam::InputFile read = gloam::ReadInputFile(file, kReplayFileLimit);
+  if (!read.ok())
+    throw CommandError(fmt::format("cannot read the replay file '{}': it {}; give a file that play --record wrote",
+                                   name, read.problem),
+                       2);
   const std::string damaged = "the replay file '" + name + "' is damaged";
   const std::string again = "; record the match again with play --record";
+  if (!NestsWithin(read.text, kMaxNesting))
+    throw CommandError(fmt::format("{} (it nests deeper than {} levels){}", damaged, kMaxNesting, again), 2);
   Json body;
   try {
-    body = Json::parse(text.str());
+    body = Json::parse(read.text);
   } catch (const nlohmann::json::exception&) {
     throw CommandError(damaged + " (it is not whole JSON)" + again, 2);
   }
-  if (!body.is_object() || body.value("format", "") != kFormat)
+  // A field of the wrong kind reads as absent here: the messages below say what is wrong.
+  const auto text = [&body](const char* key) {
+    return body.is_object() && body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : "";
+  };
+  if (text("format") != kFormat)
     throw CommandError("'" + name + "' is not a replay file; give a file that play --record wrote", 2);
-  const std::string version = body.value("version", "");
+  const std::string version = text("version");
   if (version != GLOAMREST_VERSION)
     throw CommandError(fmt::format("the replay file '{}' was made by gloamrest {}, and this is {}: a match replays "
                                    "only on the version that recorded it; replay it there, or record it again",

@@ -151,7 +151,11 @@ void SpinRoulette(const AppContext& context, const Options& o) {
   }
 
   const bool adShown = !ads.shows().empty();
-  const bool cooldownStarted = storedEnd() != endBefore;
+  // A new cooldown moves the end later; a check that found the end past one cooldown from now
+  // stores an earlier one (the stored end read, so it parses).
+  const auto endAfter = storedEnd();
+  const bool cooldownStarted =
+      endAfter != endBefore && (!endBefore || DateTime::Parse(*endBefore) < DateTime::Parse(*endAfter));
   const bool armed = cooldownStarted && menu.RunUntil([&] { return manager.IsAdsFinished(); }, kRewardWait);
   const std::string timeLeft = menu.TextOf(kRouletteLabel);
 

@@ -1,6 +1,7 @@
 #include "DesktopOptions.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -9,9 +10,11 @@ namespace gloamrest::desktop {
 std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& out) {
   CLI::App app{"Gloamrest in a window: the menu, the shop and the matches, played with the mouse"};
   std::string size;
-  app.add_option("--profile", out.profileDir, "Profile dir (default: $XDG_DATA_HOME/gloamrest)");
-  app.add_option("--settings", out.settingsFile, "Settings file instead of settings.toml in the profile");
-  app.add_option("--scenes", out.sceneDir, "Scene data dir holding build.json (default: the built-in scenes)");
+  CLI::Option* profile = app.add_option("--profile", out.profileDir, "Profile dir (default: $XDG_DATA_HOME/gloamrest)");
+  CLI::Option* settings =
+      app.add_option("--settings", out.settingsFile, "Settings file instead of settings.toml in the profile");
+  CLI::Option* scenes =
+      app.add_option("--scenes", out.sceneDir, "Scene data dir holding build.json (default: the built-in scenes)");
   app.add_option("--seed", out.seed, "Seed of the random generator")->capture_default_str();
   app.add_option("--size", size, "Window size WxH (default: the stored resolution, else 1280x720)");
   app.add_flag("--autoplay", out.autoplay, "Let the autoplayer play");
@@ -34,6 +37,16 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
+  }
+  // "" names nothing (a shell variable left unset) and must not fall back to the default, as the
+  // command line refuses it too.
+  for (const auto& [option, what] : {std::pair{profile, "a profile folder"}, std::pair{settings, "a settings file"},
+                                     std::pair{scenes, "a scene folder with build.json"}}) {
+    if (option->count() > 0 && option->as<std::string>().empty()) {
+      std::fprintf(stderr, "gloamrest-desktop: %s was given an empty path; name %s, or leave the option out\n",
+                   option->get_name().c_str(), what);
+      return kEmptyPathExit;
+    }
   }
   if (!size.empty()) {
     int w = 0;

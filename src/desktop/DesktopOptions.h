@@ -34,8 +34,12 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// The exit code for an empty --profile, --settings or --scenes, as the command line's.
+inline constexpr int kEmptyPathExit = 2;
+
 // Parses the command line; returns the exit code to leave with when the
-// window should not start (help shown: 0; a bad option: 1 after the message).
+// window should not start (help shown: 0; a bad option: 1 after the message;
+// an empty path: kEmptyPathExit).
 std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& out);
 
 }  // namespace gloamrest::desktop

@@ -1,19 +1,29 @@
 #include "InputScript.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
+
+#include <gloamrest/engine/device/InputFile.h>
 
 #include "DesktopOptions.h"
 
 namespace gloamrest::desktop {
 
 InputScript InputScript::Load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw DesktopError("--script " + path + ": cannot read the file; check the path");
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+  // The program's one reader of outside files: a FIFO, a device or a folder is refused before a
+  // byte is read, and a file past the size cap is not read whole.
+  gloam::InputFile read = gloam::ReadInputFile(path);
+  switch (read.status) {
+    case gloam::InputFile::Status::Read: return Parse(read.text, path);
+    case gloam::InputFile::Status::Missing:
+      throw DesktopError("--script " + path + " " + read.problem + "; check the path");
+    case gloam::InputFile::Status::NotRegular:
+    case gloam::InputFile::Status::TooLarge:
+      throw DesktopError("--script " + path + " " + read.problem +
+                         "; give a script file of timed mouse events (see the README)");
+    case gloam::InputFile::Status::Unreadable: break;
+  }
+  throw DesktopError("--script " + path + " " + read.problem + "; check that it is readable");
 }
 
 InputScript InputScript::Parse(const std::string& text, const std::string& fileName) {

@@ -1,5 +1,6 @@
 #include <gloamrest/roulettes/NetworkTimeFetch.h>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <optional>
@@ -12,6 +13,10 @@
 
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Application.h>
+
+#ifndef GLOAMREST_BUILD_UNIX_DAY
+#error "GLOAMREST_BUILD_UNIX_DAY (days from 1970 to the build) comes from src/CMakeLists.txt"
+#endif
 
 namespace {
 
@@ -88,20 +93,45 @@ DateTime NetworkTimeFetch::Ntp(gloam::NetworkTransport& network, const gloam::Ti
   if (settings.ntpServers.empty()) throw gloam::NetworkError("no NTP server is set");
   std::array<std::uint8_t, NtpPacketSize> packet{};
   packet[0] = 0x1B;  // leap indicator 0, version 3, mode 3 (client)
-  network.UdpExchange(settings.ntpServers.front(), settings.ntpPort, packet, NtpReceiveTimeout);
+  const std::string& server = settings.ntpServers.front();
+  const std::size_t got = network.UdpExchange(server, settings.ntpPort, packet, NtpReceiveTimeout);
+  // A short reply would be read from the request's zeros: it is no time at all.
+  if (got < NtpPacketSize)
+    throw gloam::NetworkError(fmt::format("the NTP reply of {} is {} bytes, shorter than the {}-byte header; it is "
+                                          "not an answer",
+                                          server, got, NtpPacketSize));
+  if (std::all_of(packet.begin() + 40, packet.end(), [](std::uint8_t b) { return b == 0; }))
+    throw gloam::NetworkError(fmt::format("the NTP reply of {} carries no transmit time (zero); it is not an answer",
+                                          server));
   return NtpTransmitTime(packet);
 }
 
+DateTime NetworkTimeFetch::BuildDate() {
+  return DateTime(DateTime::UnixEpochTicks + std::int64_t{GLOAMREST_BUILD_UNIX_DAY} * TimeSpan::TicksPerDay);
+}
+
 DateTime NetworkTimeFetch::NtpTransmitTime(const std::array<std::uint8_t, NtpPacketSize>& packet) {
+  return NtpTransmitTime(packet, BuildDate());
+}
+
+DateTime NetworkTimeFetch::NtpTransmitTime(const std::array<std::uint8_t, NtpPacketSize>& packet, DateTime pivot) {
   // The words as a little-endian machine loads them; SwapEndianness makes them the wire's big-endian values.
   auto loaded = [&](std::size_t at) -> std::uint64_t {
     return static_cast<std::uint64_t>(packet[at]) | static_cast<std::uint64_t>(packet[at + 1]) << 8 |
            static_cast<std::uint64_t>(packet[at + 2]) << 16 | static_cast<std::uint64_t>(packet[at + 3]) << 24;
   };
-  const std::uint64_t intPart = SwapEndianness(loaded(40));
+  const std::uint32_t wireSeconds = SwapEndianness(loaded(40));
   const std::uint64_t fractPart = SwapEndianness(loaded(44));
-  const std::uint64_t milliseconds = intPart * 1000 + (fractPart * 1000) / 0x1'0000'0000ULL;
-  return DateTime(1900, 1, 1).Add(TimeSpan(static_cast<std::int64_t>(milliseconds) * TimeSpan::TicksPerMillisecond));
+  // The era nearest the pivot: the seconds' offset from the pivot's own low 32 bits, taken as a signed
+  // 32-bit step (RFC 5905, section 6), so 2036-02-07 06:28:16 follows 06:28:15 instead of 1900.
+  const DateTime epoch(1900, 1, 1);
+  const std::int64_t pivotSeconds = (pivot - epoch).Ticks() / TimeSpan::TicksPerSecond;
+  const auto step = static_cast<std::int32_t>(wireSeconds - static_cast<std::uint32_t>(pivotSeconds));
+  const std::int64_t seconds = pivotSeconds + step;
+  if (seconds < 0) throw std::out_of_range("the NTP era's pivot lies before 1968");
+  const std::uint64_t milliseconds =
+      static_cast<std::uint64_t>(seconds) * 1000 + (fractPart * 1000) / 0x1'0000'0000ULL;
+  return epoch.Add(TimeSpan(static_cast<std::int64_t>(milliseconds) * TimeSpan::TicksPerMillisecond));
 }
 
 std::uint32_t NetworkTimeFetch::SwapEndianness(std::uint64_t x) {

@@ -14,7 +14,20 @@ bool NtpCooldown::IsCanContinue() {
   // the minimum, so a tampered entry cannot block the check for good. A text
   // that is not a date-time stops the check, naming the key.
   savedTime = ReadStoredDateTime(storage_.key, storage_.secure).value_or(DateTime::MinValue());
-  serverTime = GetNetworkTime();  // a failed fetch leaves the previous reference
+  // An end past the reference plus one cooldown cannot be ours to wait for.
+  auto bounded = [&] {
+    const DateTime latest = serverTime.AddHours(storage_.hours);
+    if (savedTime <= latest) return false;
+    savedTime = latest;
+    return true;
+  };
+  try {
+    serverTime = GetNetworkTime();
+  } catch (...) {
+    bounded();  // against the previous reference, which is no new time to store
+    throw;
+  }
+  if (bounded()) Store(savedTime);
   return savedTime < serverTime;
 }
 
@@ -23,12 +36,16 @@ std::optional<std::string> NtpCooldown::TimeLeft() {
   if (!(savedTime > serverTime)) return std::nullopt;
   serverTime = serverTime.AddSeconds(gloam::Time::deltaTime());
   const TimeSpan left = savedTime - serverTime;
-  return fmt::format("{}:{}:{}", left.Hours(), left.Minutes(), left.Seconds());
+  return fmt::format("{}:{}:{}", left.TotalHours(), left.Minutes(), left.Seconds());
 }
 
 void NtpCooldown::Save() {
   savedTime = serverTime.AddHours(storage_.hours);
-  const std::string text = savedTime.ToStorageText();
+  Store(savedTime);
+}
+
+void NtpCooldown::Store(const DateTime& end) {
+  const std::string text = end.ToStorageText();
   if (storage_.secure)
     SecurePrefs::SetString(storage_.key, text);
   else

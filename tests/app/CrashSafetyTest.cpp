@@ -2,7 +2,8 @@
 // run: afterwards the profile opens and holds the state from before the
 // command or the one after it, never a mix of the two. (A command made of two
 // game operations, such as a cooldown started by one press and a prize paid
-// by a later one, may also stop between them.)
+// by a later one, may also stop between them.) A file the command writes
+// holds its old bytes or the whole new ones, never a torn or empty file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -87,7 +88,24 @@ struct Command {
   std::vector<std::string> earlierCommit;
   // Said by the reference run, so that it is the run the states assume.
   std::string referenceSays;
+  // A file the command writes, named "@OUTPUT@" in `args`; it lies in the
+  // profile folder and holds kOldOutput before the command.
+  std::string output = {};
 };
+
+constexpr const char* kOutputMark = "@OUTPUT@";
+constexpr const char* kOldOutput = "the file from an earlier run\n";
+
+std::vector<std::string> ArgsFor(const Command& command, const fs::path& profile) {
+  std::vector<std::string> args = command.args;
+  for (std::string& arg : args)
+    if (arg == kOutputMark) arg = (profile / command.output).string();
+  return args;
+}
+
+std::string OutputOf(const Command& command, const fs::path& profile) {
+  return command.output.empty() ? "" : gloam::testing::ReadFile(profile / command.output);
+}
 
 void PrintTo(const Command& command, std::ostream* out) { *out << command.name; }
 
@@ -124,11 +142,25 @@ const Command kCommands[] = {
       {"prefs", "delete", "spears"}},
      {},
      "\"deaths\":0,"},
+    // The match's outputs: written after it, over the file of an earlier run.
+    {"PlayRecord",
+     {"play", "--seconds", "3", "--seed", "11", "--json", "--record", kOutputMark},
+     {{"play", "--seconds", "1", "--seed", "11"}, {"prefs", "set", "score", "0"}},
+     {},
+     "\"deaths\":0,",
+     "match.replay"},
+    {"PlayEvents",
+     {"play", "--seconds", "3", "--seed", "11", "--json", "--events", kOutputMark},
+     {{"play", "--seconds", "1", "--seed", "11"}, {"prefs", "set", "score", "0"}},
+     {},
+     "\"deaths\":0,",
+     "match.events"},
 };
 
 class CrashSafety : public ::testing::TestWithParam<Command> {
 protected:
   void SetUp() override {
+    if (!GetParam().output.empty()) gloam::testing::WriteFile(before / GetParam().output, kOldOutput);
     // The roulettes ask a clock on 127.0.0.1; the others never do.
     gloam::testing::WriteFile(before / "settings.toml",
                               fmt::format("[time]\nntp_servers = [\"127.0.0.1\"]\nntp_port = {}\n"
@@ -155,12 +187,13 @@ TEST_P(CrashSafety, AKillAtAnyInstantLeavesTheStateFromBeforeOrAfterAndTheProfil
   TempDir reference;
   Clock::duration runTime = Clock::duration::max();
   State after;
+  std::string newOutput;
   for (int run = 0; run < 3; ++run) {
     TempDir again;
     const fs::path& profile = run == 0 ? reference.path() : again.path();
     CopyProfile(before.path(), profile);
     const auto started = Clock::now();
-    ChildProcess full = StartGloamrest(profile, command.args, scratch / "reference.out");
+    ChildProcess full = StartGloamrest(profile, ArgsFor(command, profile), scratch / "reference.out");
     const ChildProcess::Ended done = full.Wait();
     runTime = std::min(runTime, Clock::now() - started);
     ASSERT_EQ(done.exitCode, 0) << done.output;
@@ -168,6 +201,11 @@ TEST_P(CrashSafety, AKillAtAnyInstantLeavesTheStateFromBeforeOrAfterAndTheProfil
     const State state = Read(profile);
     if (run == 0) after = state;
     ASSERT_EQ(state, after) << "the command must end in the same state each time";
+    if (run == 0) newOutput = OutputOf(command, profile);
+    ASSERT_EQ(OutputOf(command, profile), newOutput) << "the command must write the same file each time";
+  }
+  if (!command.output.empty()) {
+    ASSERT_NE(newOutput, kOldOutput) << "the command must write its file";
   }
   ASSERT_NE(old, after) << "the command must change the profile";
 
@@ -191,7 +229,7 @@ TEST_P(CrashSafety, AKillAtAnyInstantLeavesTheStateFromBeforeOrAfterAndTheProfil
     const auto delay = std::chrono::duration_cast<Clock::duration>(runTime * share);
     TempDir run;
     CopyProfile(before.path(), run.path());
-    ChildProcess victim = StartGloamrest(run.path(), command.args, scratch / "victim.out");
+    ChildProcess victim = StartGloamrest(run.path(), ArgsFor(command, run.path()), scratch / "victim.out");
     std::this_thread::sleep_for(delay);
     victim.Kill();
     const ChildProcess::Ended ended = victim.Wait();
@@ -206,6 +244,14 @@ TEST_P(CrashSafety, AKillAtAnyInstantLeavesTheStateFromBeforeOrAfterAndTheProfil
                        << Show(old) << "after:\n"
                        << Show(after);
     if (!known) break;
+    if (!command.output.empty()) {
+      const std::string output = OutputOf(command, run.path());
+      const bool whole = output == kOldOutput || output == newOutput;
+      EXPECT_TRUE(whole) << "kill " << i << " at " << share << " of the run (seed " << seed << ") left "
+                         << command.output << " with " << output.size() << " bytes, neither the old "
+                         << std::string_view(kOldOutput).size() << " nor the new " << newOutput.size();
+      if (!whole) break;
+    }
   }
   EXPECT_GT(killedWhileRunning, kKillsPerCommand / 3) << "the kills must land while the command runs";
 }

@@ -22,6 +22,13 @@ using gloamrest::testing::Cli;
 using gloamrest::testing::Outcome;
 
 const std::string kStore = "https://play.google.com/store/apps/details?id=com.tallowmere.gloamrest";
+// The store page as a query value, and the texts of the links, percent-encoded.
+const std::string kStoreValue = "https%3A%2F%2Fplay.google.com%2Fstore%2Fapps%2Fdetails%3Fid%3Dcom.tallowmere.gloamrest";
+// "I am playing gloamrest! My best score: "
+const std::string kPlaying =
+    "%D0%AF%20%D0%B8%D0%B3%D1%80%D0%B0%D1%8E%20%D0%B2%20gloamrest%21%20%D0%9C%D0%BE%D0%B9%20%D0%BB%D1%83%D1%87%D1%88"
+    "%D0%B8%D0%B9%20%D1%81%D1%87%D0%B5%D1%82%3A%20";
+const std::string kHashtags = "&hashtags=gloamrest%2Ctallowmere%2CmobileGame";
 
 class MenuCommands : public Cli {
 protected:
@@ -60,11 +67,11 @@ TEST_F(MenuCommands, AchievementsShowTheTotalsAndEveryBadge) {
 TEST_F(MenuCommands, SharePrintsTheLinkEachSocialButtonOpens) {
   Store("score", 1234);
   const std::pair<const char*, std::string> links[] = {
-      {"vk", kStore + "&title=Присоединяйся!&description=Я играю в gloamrest! Мой лучший счет: 1234"},
-      {"facebook", "https://www.facebook.com/sharer/sharer.php?u=" + kStore},
-      {"googleplus", "https://plus.google.com/share?url=" + kStore},
-      {"twitter", "https://twitter.com/share?text=Я играю в gloamrest! Мой лучший счет: 1234&url=" + kStore +
-                      "&hashtags=gloamrest,tallowmere,mobileGame"},
+      {"vk", kStore + "&title=%D0%9F%D1%80%D0%B8%D1%81%D0%BE%D0%B5%D0%B4%D0%B8%D0%BD%D1%8F%D0%B9%D1%81%D1%8F%21"
+                      "&description=" + kPlaying + "1234"},
+      {"facebook", "https://www.facebook.com/sharer/sharer.php?u=" + kStoreValue},
+      {"googleplus", "https://plus.google.com/share?url=" + kStoreValue},
+      {"twitter", "https://twitter.com/share?text=" + kPlaying + "1234&url=" + kStoreValue + kHashtags},
       {"site", "https://tallowmere.com"},
       {"privacy", "https://tallowmere.com/privacy-policy/gloamrest"},
   };
@@ -81,12 +88,19 @@ TEST_F(MenuCommands, ShareLinksFollowTheSettingsFile) {
   gloam::testing::WriteFile(profile / "settings.toml", "[share]\ntwitter = \"https://tw.example\"\n"
                                                       "store_page_base = \"http://127.0.0.1:8080\"\n");
   EXPECT_EQ(Gloamrest("share twitter").output,
-            "https://tw.example/share?text=Я играю в gloamrest! Мой лучший счет: 0&url=http://127.0.0.1:8080"
-            "/store/apps/details?id=com.tallowmere.gloamrest&hashtags=gloamrest,tallowmere,mobileGame\n");
+            "https://tw.example/share?text=" + kPlaying + "0&url=http%3A%2F%2F127.0.0.1%3A8080"
+            "%2Fstore%2Fapps%2Fdetails%3Fid%3Dcom.tallowmere.gloamrest" + kHashtags + "\n");
   gloam::testing::WriteFile(profile / "settings.toml", "[share]\nmaker_site = \"file:///etc\"\n");
   const Outcome bad = Gloamrest("share site");
   EXPECT_NE(bad.exitCode, 0);
   EXPECT_THAT(bad.output, HasSubstr("share.maker_site"));
+  // The host is what follows a user name: this one would open evil.example.
+  gloam::testing::WriteFile(profile / "settings.toml", "[share]\ntwitter = \"https://twitter.com@evil.example\"\n");
+  const Outcome userinfo = Gloamrest("share twitter");
+  EXPECT_NE(userinfo.exitCode, 0);
+  EXPECT_THAT(userinfo.output, HasSubstr("share.twitter"));
+  EXPECT_THAT(userinfo.output, HasSubstr("must not hold a user name before the host"));
+  EXPECT_THAT(userinfo.output, ::testing::Not(HasSubstr("evil.example/share")));
 }
 
 // A stand-in for the desktop's opener, first on PATH while the test runs, so
@@ -117,8 +131,7 @@ TEST_F(ShareOpen, OpenHandsTheLinkToTheDesktopsOpenerAsOneArgument) {
   Store("score", 77);
   const Outcome run = Gloamrest("share twitter --open");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::string link = "https://twitter.com/share?text=Я играю в gloamrest! Мой лучший счет: 77&url=" + kStore +
-                           "&hashtags=gloamrest,tallowmere,mobileGame";
+  const std::string link = "https://twitter.com/share?text=" + kPlaying + "77&url=" + kStoreValue + kHashtags;
   EXPECT_EQ(run.output, link + "\n");
   EXPECT_EQ(gloam::testing::ReadFile(bin / "args"), "1\n" + link + "\n");
 

@@ -145,4 +145,63 @@ TEST_F(OutsideInput, AnErrorNoCommandForesawEndsInOneSentenceNotAnAbort) {
   EXPECT_EQ(run.output, "gloamrest: a secure preference text must be UTF-8; this one is not\n");
 }
 
+// play's outputs onto the profile's own files: refused before the match opens
+// the profile, and the store still opens with what it held.
+TEST_F(OutsideInput, AnOutputOntoTheProfilesOwnFilesIsRefusedAndTheStoreStillOpens) {
+  ASSERT_EQ(Gloamrest("prefs set coins 321").exitCode, 0);
+  const std::string before = Entries();
+  const std::string p = profile.path().string();
+  struct Case {
+    const char* option;
+    std::string file;
+    const char* own;
+  };
+  const Case cases[] = {
+      {"--record", p + "/prefs.sqlite", "prefs.sqlite"},
+      {"--record", p + "/../" + profile.path().filename().string() + "/./prefs.sqlite", "prefs.sqlite"},
+      {"--events", p + "/prefs.sqlite-wal", "prefs.sqlite-wal"},
+      {"--events", p + "/device-id", "device-id"},
+      {"--timeline", p + "/secure.sqlite", "secure.sqlite"},
+      {"--record", p + "/profile.lock", "profile.lock"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Bounded("play --seconds 5 " + std::string(c.option) + " '" + c.file + "'");
+    EXPECT_EQ(run.exitCode, 2) << c.option << " " << c.file << ": " << run.output;
+    EXPECT_THAT(run.output, HasSubstr("is the profile's own " + std::string(c.own))) << c.file;
+    const Outcome list = Gloamrest("prefs list");
+    ASSERT_EQ(list.exitCode, 0) << "the store no longer opens after " << c.option << " " << c.file << ":\n"
+                                << list.output;
+    EXPECT_EQ(list.output, before) << "no match ran";
+  }
+}
+
+// An output that cannot be written fails before the match, and leaves
+// whatever the path held.
+TEST_F(OutsideInput, AnUnwritableOutputFailsBeforeTheMatchRuns) {
+  gloam::testing::TempDir out;
+  fs::create_directory(out / "folder");
+  ASSERT_EQ(::mkfifo((out / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* option;
+    fs::path file;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"--record", out / "missing" / "match.replay", "does not exist; create it or choose another path"},
+      {"--events", out / "folder", "it is a folder; name a file inside it instead"},
+      {"--events", out / "fifo", "it is a FIFO (named pipe); name a regular file instead"},
+      {"--timeline", "/dev/null", "it is a device; name a regular file instead"},
+      {"--record", "", "empty path"},
+  };
+  for (const Case& c : cases) {
+    // Long enough that a match run first would blow the hang bound.
+    const Outcome run = Bounded("play --seconds 86400 " + std::string(c.option) + " '" + c.file.string() + "'");
+    EXPECT_EQ(run.exitCode, 2) << c.option << " " << c.file << ": " << run.output;
+    EXPECT_THAT(run.output, HasSubstr(c.problem)) << c.option << " " << c.file;
+  }
+  EXPECT_TRUE(fs::is_directory(out / "folder"));
+  EXPECT_TRUE(fs::is_fifo(out / "fifo"));
+  EXPECT_THAT(Entries(), Not(HasSubstr("score"))) << "no match ran";
+}
+
 }  // namespace

@@ -113,6 +113,25 @@ TEST_F(RouletteCommand, WhileTheCooldownRunsItPrintsTheTimeLeftAndSpinsNothing) 
   EXPECT_THAT(again.output, Not(HasSubstr("rewarded ad:")));
 }
 
+TEST_F(RouletteCommand, AStoredEndYearsAheadRunsOneCooldownAndIsMendedNotRestarted) {
+  // The end a server's one answer at the end of NTP era 0 left behind.
+  for (const char* args : {"prefs set timeRoulette \"2036-02-07 08:28:15\"",
+                           "prefs set RouletteSavedTime \"2036-02-07 07:28:15\""})
+    ASSERT_EQ(Gloamrest(args).exitCode, 0) << args;
+  const auto slot = Run("roulette spin --json");
+  ASSERT_EQ(slot.exitCode, 0) << slot.output;
+  const auto j = JsonOf(slot.output);
+  EXPECT_EQ(j["cooldownStarted"], false) << "a mended end is no new cooldown";
+  EXPECT_EQ(j["ad"], "not shown");
+  EXPECT_EQ(j["timeLeft"], "1:59:59") << "not the hours of the day of twelve years";
+  EXPECT_THAT(Gloamrest("prefs get timeRoulette").output, HasSubstr("2024-01-01 02:00:00"));
+
+  const auto wheel = Run("wheel spin");
+  ASSERT_EQ(wheel.exitCode, 0) << wheel.output;
+  EXPECT_THAT(wheel.output, HasSubstr("0:59:59"));
+  EXPECT_THAT(Gloamrest("prefs get RouletteSavedTime").output, HasSubstr("2024-01-01 01:00:00"));
+}
+
 TEST_F(RouletteCommand, AnAdClosedEarlyOrNotLoadedStartsTheCooldownWithoutASpin) {
   const auto closed = Run("roulette spin --ad closed");
   ASSERT_EQ(closed.exitCode, 0) << closed.output;

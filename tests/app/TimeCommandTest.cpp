@@ -106,13 +106,30 @@ INSTANTIATE_TEST_SUITE_P(, TimeCommandFailure,
                                            FailCase{"page status", "http", "status 404"},
                                            FailCase{"daytime refused", "daytime", "cannot connect"}));
 
+TEST_F(TimeCommand, NtpRepliesThatAreNoAnswerFailWithTheReason) {
+  const std::pair<std::string, const char*> replies[] = {
+      {"", "is 0 bytes, shorter than the 48-byte header"},
+      {std::string(8, '\x1C'), "is 8 bytes, shorter than the 48-byte header"},
+      {NtpReply(0, 0), "carries no transmit time"},
+  };
+  for (const auto& [reply, reason] : replies) {
+    UdpPeer peer([&reply = reply](const std::string&) { return reply; });
+    const Outcome run = Gloamrest(fmt::format("time ntp --host 127.0.0.1 --port {} --json", peer.port()));
+    EXPECT_EQ(run.exitCode, 1) << reason;
+    const auto j = nlohmann::json::parse(run.out);
+    EXPECT_EQ(j["ok"], false);
+    EXPECT_EQ(j["ticks"], 0) << "never 1900-01-01";
+    EXPECT_THAT(j["error"].get<std::string>(), HasSubstr(reason));
+  }
+}
+
 TEST_F(TimeCommand, HostAndPortDefaultToTheSettings) {
-  UdpPeer peer([](const std::string&) { return NtpReply(0, 0); });
+  UdpPeer peer([](const std::string&) { return NtpReply(3'913'056'000u, 0); });
   gloam::testing::WriteFile(profile / "settings.toml",
                             fmt::format("[time]\nntp_servers = [\"127.0.0.1\"]\nntp_port = {}\n", peer.port()));
   const Outcome run = Gloamrest("time ntp");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_THAT(run.out, HasSubstr("1900-01-01 00:00:00.000"));
+  EXPECT_THAT(run.out, HasSubstr("2024-01-01 00:00:00.000"));
   EXPECT_NE(Gloamrest("time ntp --port 0").exitCode, 0);
   EXPECT_NE(Gloamrest("time sundial").exitCode, 0);
 }

@@ -1,5 +1,18 @@
 #include "InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "DesktopOptions.h"
@@ -44,6 +57,91 @@ TEST(InputScript, ABadLineNamesTheFileTheLineAndTheForm) {
     }
   }
   EXPECT_THROW(InputScript::Load("/nonexistent/script.txt"), DesktopError);
+}
+
+// A folder for one test's files, removed with it.
+class ScriptFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("gloamrest-script-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // What loading `path` says, or "" when it loads; a load still running after five seconds fails the
+  // test (and is released by opening the FIFO's other end).
+  static std::string LoadProblem(const std::filesystem::path& path) {
+    auto load = std::async(std::launch::async, [path]() -> std::string {
+      try {
+        InputScript::Load(path.string());
+        return "";
+      } catch (const DesktopError& e) {
+        return e.what();
+      }
+    });
+    if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "loading " << path << " did not return";
+      const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+    return load.get();
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(ScriptFiles, AnythingButARegularFileOfAFewMegabytesIsRefusedAtOnceWithItsName) {
+  const std::filesystem::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path sparse = dir_ / "sparse";
+  {
+    std::ofstream touch(sparse);
+  }
+  std::filesystem::resize_file(sparse, 3ull << 30);  // 3 GB of holes: nothing on the disk
+  struct Case {
+    std::filesystem::path path;
+    const char* says;
+    const char* todo;
+  };
+  for (const Case& c : {Case{fifo, "is a FIFO (named pipe), not a regular file", "give a script file"},
+                        Case{"/dev/zero", "is a device, not a regular file", "give a script file"},
+                        Case{sparse, "is larger than 4 MiB", "give a script file"},
+                        Case{dir_, "is a folder, not a regular file", "give a script file"},
+                        Case{dir_ / "missing.txt", "does not exist", "check the path"}}) {
+    SCOPED_TRACE(c.path.string());
+    const std::string problem = LoadProblem(c.path);
+    EXPECT_EQ(problem.rfind("--script " + c.path.string() + " " + c.says + "; " + c.todo, 0), 0u) << problem;
+  }
+}
+
+TEST_F(ScriptFiles, ARegularFileLoadsAsItsText) {
+  const std::filesystem::path file = dir_ / "swipe.txt";
+  std::ofstream(file) << "10 press 400 360\n12 release 880 360\n";
+  const InputScript script = InputScript::Load(file.string());
+  ASSERT_EQ(script.events().size(), 2u);
+  EXPECT_EQ(script.events()[1].x, 880);
+  std::ofstream(file, std::ios::trunc) << "10 press 400\n";
+  EXPECT_NE(LoadProblem(file).find(file.string() + ":1: cannot read"), std::string::npos);
+}
+
+TEST_F(ScriptFiles, TheWindowGivenAFifoAsItsScriptSaysSoAndExits) {
+  const std::filesystem::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path err = dir_ / "stderr.txt";
+  // `timeout` ends a hang the test would otherwise share.
+  const std::string command = "timeout 20 '" + std::string(GLOAMREST_DESKTOP_BINARY) + "' --profile '" +
+                              (dir_ / "profile").string() + "' --frames 1 --script '" + fifo.string() + "' 2>'" +
+                              err.string() + "' >/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "124 is the timeout's";
+  std::ifstream in(err);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("--script " + fifo.string() + " is a FIFO (named pipe), not a regular file"), std::string::npos)
+      << said;
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ struct SpanCase {
   std::int64_t ticks;
   std::int64_t days;
   int hours, minutes, seconds, milliseconds;
+  std::int64_t totalHours;
 };
 
 void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.what; }
@@ -104,18 +105,21 @@ TEST_P(TimeSpanComponents, AreTruncatedTowardZero) {
   EXPECT_EQ(s.Minutes(), c.minutes);
   EXPECT_EQ(s.Seconds(), c.seconds);
   EXPECT_EQ(s.Milliseconds(), c.milliseconds);
+  EXPECT_EQ(s.TotalHours(), c.totalHours);
 }
 
 constexpr std::int64_t kSec = TimeSpan::TicksPerSecond;
 
 INSTANTIATE_TEST_SUITE_P(
     , TimeSpanComponents,
-    ::testing::Values(SpanCase{"3725 s", 3725 * kSec, 0, 1, 2, 5, 0}, SpanCase{"59 s", 59 * kSec, 0, 0, 0, 59, 0},
-                      SpanCase{"a day and 3725 s", (86400 + 3725) * kSec, 1, 1, 2, 5, 0},
-                      SpanCase{"just under a second", 999 * kMs + 9999, 0, 0, 0, 0, 999},
-                      SpanCase{"small negative", -200 * kMs, 0, 0, 0, 0, -200},
-                      SpanCase{"negative 1.5 s", -1500 * kMs, 0, 0, 0, -1, -500},
-                      SpanCase{"negative hours", -(2 * 3600 + 1) * kSec, 0, -2, 0, -1, 0}));
+    ::testing::Values(SpanCase{"3725 s", 3725 * kSec, 0, 1, 2, 5, 0, 1}, SpanCase{"59 s", 59 * kSec, 0, 0, 0, 59, 0, 0},
+                      SpanCase{"a day and 3725 s", (86400 + 3725) * kSec, 1, 1, 2, 5, 0, 25},
+                      SpanCase{"nine years", 3287 * 86400 * kSec, 3287, 0, 0, 0, 0, 3287 * 24},
+                      SpanCase{"just under a second", 999 * kMs + 9999, 0, 0, 0, 0, 999, 0},
+                      SpanCase{"small negative", -200 * kMs, 0, 0, 0, 0, -200, 0},
+                      SpanCase{"negative 1.5 s", -1500 * kMs, 0, 0, 0, -1, -500, 0},
+                      SpanCase{"negative hours", -(2 * 3600 + 1) * kSec, 0, -2, 0, -1, 0, -2},
+                      SpanCase{"negative day", -(86400 + 3600) * kSec, -1, -1, 0, 0, 0, -25}));
 
 TEST(DateTime, DifferenceIsASpan) {
   const DateTime a(2024, 1, 1, 1, 2, 5);

@@ -1,6 +1,7 @@
 #include <gloamrest/roulettes/NetworkTimeFetch.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -61,6 +62,7 @@ struct NtpVector {
   const char* what;
   std::uint32_t seconds;
   std::uint32_t fraction;
+  DateTime pivot;  // the era nearest this date is taken
   DateTime utc;
 };
 
@@ -68,21 +70,37 @@ void PrintTo(const NtpVector& c, std::ostream* os) { *os << c.what; }
 
 class NtpTransmitTime : public ::testing::TestWithParam<NtpVector> {};
 
-TEST_P(NtpTransmitTime, IsMillisecondsSince1900Truncated) {
+TEST_P(NtpTransmitTime, IsMillisecondsInTheEraNearestThePivotTruncated) {
   const NtpVector& c = GetParam();
-  EXPECT_EQ(NetworkTimeFetch::NtpTransmitTime(PacketOf(NtpReply(c.seconds, c.fraction))), c.utc);
+  EXPECT_EQ(NetworkTimeFetch::NtpTransmitTime(PacketOf(NtpReply(c.seconds, c.fraction)), c.pivot), c.utc);
 }
 
-INSTANTIATE_TEST_SUITE_P(, NtpTransmitTime,
-                         ::testing::Values(NtpVector{"2024 and a half second", kSeconds2024, 1u << 31,
-                                                     DateTime(2024, 1, 1, 0, 0, 0, 500)},
-                                           NtpVector{"all bits set, no era", 4'294'967'295u, 0,
-                                                     DateTime(2036, 2, 7, 6, 28, 15)},
-                                           NtpVector{"zero", 0, 0, DateTime(1900, 1, 1)},
-                                           NtpVector{"fraction truncates", 0, 0xFFFFFFFFu,
-                                                     DateTime(1900, 1, 1, 0, 0, 0, 999)},
-                                           NtpVector{"just under a millisecond", 0, 4'294'967u,
-                                                     DateTime(1900, 1, 1)}));
+const DateTime kBuilt2026(2026, 12, 25);
+
+INSTANTIATE_TEST_SUITE_P(
+    , NtpTransmitTime,
+    ::testing::Values(
+        NtpVector{"2024 and a half second", kSeconds2024, 1u << 31, kBuilt2026, DateTime(2024, 1, 1, 0, 0, 0, 500)},
+        NtpVector{"all bits set: the last second of era 0", 4'294'967'295u, 0, kBuilt2026,
+                  DateTime(2036, 2, 7, 6, 28, 15)},
+        NtpVector{"zero seconds after 2036 are era 1", 0, 0, kBuilt2026, DateTime(2036, 2, 7, 6, 28, 16)},
+        NtpVector{"era 1, the fraction truncates", 1, 0xFFFFFFFFu, kBuilt2026, DateTime(2036, 2, 7, 6, 28, 17, 999)},
+        NtpVector{"era 1, just under a millisecond", 5, 4'294'967u, kBuilt2026, DateTime(2036, 2, 7, 6, 28, 21)},
+        NtpVector{"a pivot in era 1 still reads the end of era 0", 4'294'967'295u, 0, DateTime(2090, 1, 1),
+                  DateTime(2036, 2, 7, 6, 28, 15)},
+        NtpVector{"more than 68 years before the pivot is the next era", kSeconds2024, 0, DateTime(2100, 1, 1),
+                  DateTime(2160, 2, 7, 6, 28, 16)},
+        NtpVector{"a pivot in 1970 reads 1970", 2'208'988'800u, 0, DateTime(1970, 1, 1), DateTime(1970, 1, 1)}));
+
+TEST(NtpEra, TheDefaultPivotIsTheBuildDay) {
+  const DateTime built = NetworkTimeFetch::BuildDate();
+  EXPECT_EQ(built.Hour(), 0);
+  EXPECT_EQ(built.Minute(), 0);
+  EXPECT_GE(built, DateTime(2026, 1, 1)) << "this code was written in 2026";
+  EXPECT_LE(built, DateTime::UtcNow().AddHours(24));
+  const Packet endOfEra0 = PacketOf(NtpReply(4'294'967'295u, 0));
+  EXPECT_EQ(NetworkTimeFetch::NtpTransmitTime(endOfEra0), NetworkTimeFetch::NtpTransmitTime(endOfEra0, built));
+}
 
 TEST_F(NetworkTimeFetchTest, NtpAsksTheFirstServerAndStaysInUtc) {
   UdpPeer peer([](const std::string&) { return NtpReply(kSeconds2024, 1u << 31); });
@@ -96,30 +114,65 @@ TEST_F(NetworkTimeFetchTest, NtpAsksTheFirstServerAndStaysInUtc) {
   EXPECT_EQ(peer.requests()[0], expected);
 }
 
+TEST_F(NetworkTimeFetchTest, NtpAcrossThe2036RolloverKeepsCounting) {
+  std::atomic<std::uint32_t> seconds{4'294'967'295u};
+  UdpPeer peer([&](const std::string&) { return NtpReply(seconds, 1u << 31); });
+  settings.ntpPort = peer.port();
+  EXPECT_EQ(NetworkTimeFetch::Ntp(transport, settings), DateTime(2036, 2, 7, 6, 28, 15, 500));
+  seconds = 0;  // the first second of era 1
+  EXPECT_EQ(NetworkTimeFetch::Ntp(transport, settings), DateTime(2036, 2, 7, 6, 28, 16, 500));
+  seconds = 3600;
+  EXPECT_EQ(NetworkTimeFetch::Ntp(transport, settings), DateTime(2036, 2, 7, 7, 28, 16, 500));
+}
+
+TEST_F(NetworkTimeFetchTest, NtpRepliesShorterThanTheHeaderAreNoAnswer) {
+  // Every length from nothing to one byte short, cut from a good reply.
+  const std::string good = NtpReply(kSeconds2024, 1u << 31);
+  std::atomic<std::size_t> length{0};
+  UdpPeer peer([&](const std::string&) { return good.substr(0, length); });
+  settings.ntpPort = peer.port();
+  for (std::size_t n = 0; n < NetworkTimeFetch::NtpPacketSize; ++n) {
+    length = n;
+    try {
+      const DateTime got = NetworkTimeFetch::Ntp(transport, settings);
+      ADD_FAILURE() << n << " bytes were taken as " << got.ToStorageText();
+    } catch (const gloam::NetworkError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(fmt::format("is {} bytes, shorter than the 48-byte header", n)));
+      EXPECT_THAT(e.what(), HasSubstr("not an answer"));
+    }
+  }
+  EXPECT_EQ(peer.requests().size(), NetworkTimeFetch::NtpPacketSize) << "each was one exchange";
+  length = good.size();
+  EXPECT_EQ(NetworkTimeFetch::Ntp(transport, settings), DateTime(2024, 1, 1, 0, 0, 0, 500));
+}
+
 struct OddReply {
   const char* what;
   std::string reply;
-  DateTime utc;
+  std::optional<DateTime> utc;  // nothing: refused
 };
 
 void PrintTo(const OddReply& c, std::ostream* os) { *os << c.what; }
 
 class NtpOddReplies : public NetworkTimeFetchTest, public ::testing::WithParamInterface<OddReply> {};
 
-TEST_P(NtpOddReplies, AreReadFromWhatTheBufferHolds) {
+TEST_P(NtpOddReplies, AreReadWhenWholeAndRefusedWithoutATransmitTime) {
   const OddReply& c = GetParam();
   UdpPeer peer([&](const std::string&) { return c.reply; });
   settings.ntpPort = peer.port();
-  EXPECT_EQ(NetworkTimeFetch::Ntp(transport, settings), c.utc);
+  if (c.utc) {
+    EXPECT_EQ(NetworkTimeFetch::Ntp(transport, settings), *c.utc);
+  } else {
+    EXPECT_THROW(NetworkTimeFetch::Ntp(transport, settings), gloam::NetworkError);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , NtpOddReplies,
     ::testing::Values(
-        // The fraction bytes never arrive, so the request's zeros stay there.
-        OddReply{"no fraction", NtpReply(kSeconds2024, 0xFFFFFFFFu).substr(0, 44), DateTime(2024, 1, 1)},
-        OddReply{"a few bytes", "hello", DateTime(1900, 1, 1)},
-        OddReply{"empty", "", DateTime(1900, 1, 1)},
+        OddReply{"all zeros", std::string(48, '\0'), std::nullopt},
+        OddReply{"a zero transmit time after a filled header", std::string(40, '\x1C') + std::string(8, '\0'),
+                 std::nullopt},
         OddReply{"garbage", std::string(48, '\xFF'), DateTime(2036, 2, 7, 6, 28, 15, 999)},
         OddReply{"longer than a packet", NtpReply(kSeconds2024, 0) + "trailing", DateTime(2024, 1, 1)}));
 

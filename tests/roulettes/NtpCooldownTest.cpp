@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -139,17 +140,62 @@ struct Left {
 
 TYPED_TEST(NtpCooldownTest, TimeLeftShowsHoursMinutesAndSecondsWithoutLeadingZeros) {
   const Left cases[] = {
-      {"3725 s", 3725.25, 0.25f, "1:2:5"},
       {"59 s", 59.25, 0.25f, "0:0:59"},
-      {"whole days are left out", 86400 + 3725.25, 0.25f, "1:2:5"},
-      {"1 h 5 min 9 s", 3909.5, 0.5f, "1:5:9"},
-      {"a frame of no game time", 3725, 0.0f, "1:2:5"},
+      {"59 min 9 s", 3549.5, 0.5f, "0:59:9"},
+      {"a frame of no game time", 725, 0.0f, "0:12:5"},
   };
   for (const Left& c : cases) {
     TestFixture::Stored::Put(kNtpTime.AddSeconds(c.secondsLeft).ToStorageText());
     ASSERT_FALSE(this->timer->IsCanContinue());
     EXPECT_EQ(this->Frame(c.dt), c.text) << c.what;
   }
+}
+
+TYPED_TEST(NtpCooldownTest, AnEndNineYearsAheadIsTakenAsOneCooldownFromNowAndMended) {
+  const DateTime now = kNtpTime;
+  const DateTime bound = now.AddHours(TestFixture::Stored::hours);
+  const std::pair<DateTime, DateTime> cases[] = {
+      {DateTime(2033, 1, 1), bound},                          // nine years ahead
+      {bound.AddMilliseconds(1), bound},                      // just past the bound
+      {bound, bound},                                         // at the bound: as stored
+      {now.AddSeconds(5), now.AddSeconds(5)},                 // within: as stored
+  };
+  for (const auto& [stored, taken] : cases) {
+    SCOPED_TRACE(stored.ToStorageText());
+    TestFixture::Stored::Put(stored.ToStorageText());
+    EXPECT_FALSE(this->timer->IsCanContinue());
+    EXPECT_EQ(DateTime::Parse(TestFixture::Stored::Get()), taken) << "the stored end is mended by the check";
+  }
+
+  TestFixture::Stored::Put(DateTime(2033, 1, 1).ToStorageText());
+  ASSERT_FALSE(this->timer->IsCanContinue());
+  EXPECT_EQ(this->Frame(1.0f / 60), TestFixture::Stored::firstCountdown);
+  double gameSeconds = 1.0 / 60;
+  while (this->Frame(60.0f)) gameSeconds += 60;
+  EXPECT_LT(gameSeconds, TestFixture::Stored::hours * 3600 + 61) << "one cooldown, not nine years";
+}
+
+TYPED_TEST(NtpCooldownTest, OneAnswerAtTheEndOfNtpEra0LocksTheSpinForOneCooldownOnly) {
+  // A server once answers 2036-02-07 06:28:15; the spin taken then ends in 2036 on the store.
+  std::atomic<std::uint32_t> seconds{4'294'967'295u};
+  gloam::testing::UdpPeer lying([&](const std::string&) { return NtpReply(seconds, 0); });
+  gloam::Settings settings = NtpAt(lying.port());
+  this->engine.reset();
+  gloam::EngineOptions options;
+  options.settings = settings;
+  this->engine.emplace(std::move(options));
+  this->timer = this->engine->CreateObject("Timer").template AddComponent<TypeParam>();
+  ASSERT_TRUE(this->timer->IsCanContinue());
+  this->timer->Save();
+  ASSERT_EQ(DateTime::Parse(TestFixture::Stored::Get()),
+            DateTime(2036, 2, 7, 6, 28, 15).AddHours(TestFixture::Stored::hours));
+
+  seconds = kSeconds2024;  // the true time again
+  EXPECT_FALSE(this->timer->IsCanContinue());
+  EXPECT_EQ(this->Frame(1.0f / 60), TestFixture::Stored::firstCountdown) << "not 12 years of hours";
+  EXPECT_EQ(DateTime::Parse(TestFixture::Stored::Get()), kNtpTime.AddHours(TestFixture::Stored::hours));
+  seconds = kSeconds2024 + static_cast<std::uint32_t>(TestFixture::Stored::hours * 3600) + 1;
+  EXPECT_TRUE(this->timer->IsCanContinue()) << "the spin is back one cooldown later";
 }
 
 TYPED_TEST(NtpCooldownTest, TheFrameThatRunsOutShowsZeroAndTheNextShowsNothing) {
@@ -200,6 +246,33 @@ TEST(NtpCooldownSecure, AnUnreadableEntryCountsAsNoEnd) {
   EXPECT_FALSE(timer->IsCanContinue());
 }
 
+// A cooldown longer than a day, as the shared timer's shape allows.
+class TwoDayCooldown : public NtpCooldown {
+public:
+  TwoDayCooldown() : NtpCooldown(Storage{"twoDayCooldown", false, 48.0}) {}
+};
+
+TEST(NtpCooldownLong, TimeLeftCountsTotalHoursPastADay) {
+  UdpPeer peer([](const std::string&) { return NtpReply(kSeconds2024, 0); });
+  gloam::EngineOptions options;
+  options.settings = NtpAt(peer.port());
+  gloam::Engine engine{std::move(options)};
+  auto* timer = engine.CreateObject("Timer").AddComponent<TwoDayCooldown>();
+  const std::pair<double, const char*> cases[] = {
+      {86400 + 3725.25, "25:2:5"},  // not 1:2:5: the hours count the whole day too
+      {47 * 3600 + 59 * 60 + 59.25, "47:59:59"},
+      {24 * 3600 + 0.25, "24:0:0"},
+      {3725.25, "1:2:5"},
+      {3909.25, "1:5:9"},
+  };
+  for (const auto& [secondsLeft, text] : cases) {
+    gloam::Prefs::SetString("twoDayCooldown", kNtpTime.AddSeconds(secondsLeft).ToStorageText());
+    ASSERT_FALSE(timer->IsCanContinue());
+    engine.Step(0.25f);
+    EXPECT_EQ(timer->TimeLeft(), text) << secondsLeft;
+  }
+}
+
 // --- a failing NTP exchange, through a scripted transport --------------------
 
 template <class T>
@@ -236,13 +309,15 @@ protected:
 
 TYPED_TEST_SUITE(NtpCooldownFailure, Timers);
 
-TYPED_TEST(NtpCooldownFailure, NeverAnsweredCountsDownAgainstTheMinimum) {
+TYPED_TEST(NtpCooldownFailure, NeverAnsweredCountsDownOneCooldownAgainstTheMinimum) {
   Traits<TypeParam>::Put("2024-01-01 01:00:00");
   this->Fail();
   EXPECT_THROW(this->timer->IsCanContinue(), gloam::NetworkError);
   this->engine->Step(0);
-  // The end was loaded; the reference is still the minimum date-time.
-  EXPECT_EQ(this->timer->TimeLeft(), "1:0:0");
+  // The end was loaded; the reference is still the minimum date-time, so the end is taken as one
+  // cooldown past it, not as two thousand years of hours.
+  EXPECT_EQ(this->timer->TimeLeft(), fmt::format("{}:0:0", Traits<TypeParam>::hours));
+  EXPECT_EQ(Traits<TypeParam>::Get(), "2024-01-01 01:00:00") << "a failed fetch gives no time to mend it with";
 }
 
 TYPED_TEST(NtpCooldownFailure, KeepsThePreviousReferenceAndSavesNothing) {

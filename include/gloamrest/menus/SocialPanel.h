@@ -10,8 +10,9 @@ namespace GUIScripts {
 
 /// The menu's share buttons and the maker's pages (on "Canvas/Social"), opened through the browser
 /// service with the best score (read at its first step) in the share texts. The endpoints, the
-/// store page base and the maker's site are build settings ([share]); the texts go out as they are,
-/// not percent-encoded.
+/// store page base and the maker's site are build settings ([share]). Each value in a link's query
+/// is percent-encoded; a link whose host is not its setting's, or that names a user before the
+/// host, is not opened (the log says why).
 class SocialPanel : public gloam::Component {
 private:
   std::int32_t bestscore = 0;

@@ -25,6 +25,8 @@ public:
   constexpr std::int64_t Ticks() const { return ticks_; }
   /// Whole days. Each component is truncated toward zero and carries the span's sign.
   constexpr std::int64_t Days() const { return ticks_ / TicksPerDay; }
+  /// Whole hours, days included (with the span's sign).
+  constexpr std::int64_t TotalHours() const { return ticks_ / TicksPerHour; }
   /// Hours past the whole days, 0..23 (with the span's sign).
   constexpr int Hours() const { return static_cast<int>(ticks_ / TicksPerHour % 24); }
   /// Minutes past the whole hours, 0..59 (with the span's sign).

@@ -34,13 +34,18 @@ public:
     std::string error;  ///< why none, when none
   };
 
-  /// NTP from the first configured server: UTC. Throws gloam::NetworkError when the exchange fails
-  /// or no server is set.
+  /// NTP from the first configured server: UTC. Throws gloam::NetworkError when the exchange fails,
+  /// no server is set, the reply is shorter than NtpPacketSize or carries no transmit time (zero).
   static DateTime Ntp();
   /// Ntp through `network` with `settings`.
   static DateTime Ntp(gloam::NetworkTransport& network, const gloam::TimeSettings& settings);
-  /// The transmit timestamp of a reply, from 1900-01-01 UTC.
+  /// The transmit timestamp of a reply, UTC: its seconds wrap every 2^32 s (136 years), so they are
+  /// read in the era that puts them nearest `pivot` (within 68 years of it). BuildDate by default.
   static DateTime NtpTransmitTime(const std::array<std::uint8_t, NtpPacketSize>& packet);
+  /// NtpTransmitTime with the era nearest `pivot`, which must lie after 1968-01-20.
+  static DateTime NtpTransmitTime(const std::array<std::uint8_t, NtpPacketSize>& packet, DateTime pivot);
+  /// The day this program was built (midnight UTC), the pivot of the NTP era.
+  static DateTime BuildDate();
   /// The low 32 bits of `x` in reverse byte order.
   static std::uint32_t SwapEndianness(std::uint64_t x);
 

@@ -16,11 +16,15 @@ class NtpCooldown : public gloam::Component {
 public:
   /// Loads the stored end, fetches NTP time and answers whether the cooldown is over (the end
   /// strictly earlier; an absent end, or a secure one that does not decrypt, reads as the minimum).
-  /// Throws gloam::NetworkError when the fetch fails and StoredDateTimeError when the stored end
-  /// does not read as a date-time; either ends the operation that asked.
+  /// No cooldown ends later than the reference time plus its length: an end further ahead (a
+  /// wrong time once fetched, an edited store) is taken as that bound, and after a successful
+  /// fetch the bound is also stored, so the cooldown runs out. Throws gloam::NetworkError when the
+  /// fetch fails and StoredDateTimeError when the stored end does not read as a date-time; either
+  /// ends the operation that asked.
   bool IsCanContinue();
   /// Advances the reference time by this frame's game time and gives the time left as
-  /// "{hours}:{minutes}:{seconds}" (no padding), or nothing once the cooldown is over.
+  /// "{hours}:{minutes}:{seconds}" (no padding, the hours counted in total, not past whole days),
+  /// or nothing once the cooldown is over.
   std::optional<std::string> TimeLeft();
   /// Stores the end of a new cooldown, measured from the reference time.
   void Save();
@@ -46,6 +50,8 @@ protected:
   explicit NtpCooldown(Storage storage) : storage_(storage) {}
 
 private:
+  void Store(const DateTime& end);
+
   Storage storage_;
   DateTime savedTime;
   DateTime serverTime;

@@ -1,6 +1,7 @@
 #include "platform/services/SettingsFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include <toml++/toml.h>
 
+#include <gloamrest/services/WebAddress.h>
 #include "platform/services/InputFile.h"
 
 namespace gloam {
@@ -113,19 +115,18 @@ int ReadLockWaitMs(const toml::node& node) {
   return static_cast<int>(ReadInteger(node, 0, 600000));
 }
 
-// A web address of scheme and host (and port): the links add their own paths.
+// A web address of scheme and host (and port): the links add their own paths. It is parsed as a
+// browser parses it, so "https://twitter.com@evil.example" is a user name before evil.example.
 std::string ReadWebBase(const toml::node& node) {
   std::string address = ReadText(node);
-  const auto sep = address.find("://");
-  const std::string scheme = sep == std::string::npos ? std::string() : address.substr(0, sep);
-  const std::string host = sep == std::string::npos ? std::string() : address.substr(sep + 3);
-  const bool webScheme = scheme == "https" || scheme == "http";
-  const bool plainHost = !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u > 0x20 && u != 0x7f && c != '/' && c != '?' && c != '#' && c != '\\' && c != '"';
-  });
-  if (!webScheme || !plainHost) {
-    throw Problem{"must be an http or https address of scheme and host only, without a path or a "
+  const std::optional<WebAddress> parts = ParseWebAddress(address);
+  const bool lowerScheme = address.starts_with("https://") || address.starts_with("http://");
+  if (parts && parts->hasUserinfo) {
+    throw Problem{"must not hold a user name before the host (the part up to \"@\"): a link would go to the "
+                  "host after it; give scheme and host only, e.g. \"https://twitter.com\""};
+  }
+  if (!parts || !lowerScheme || !parts->rest.empty()) {
+    throw Problem{"must be an http or https address of scheme and host (and port) only, without a path or a "
                   "trailing /, e.g. \"https://twitter.com\""};
   }
   return address;
@@ -374,6 +375,15 @@ void WriteAtomically(const fs::path& file, const std::string& content) {
   if (fd < 0) {
     throw SettingsError("cannot write the settings file " + Quoted(file) + " (" +
                         std::strerror(errno) + "); check that its folder is writable");
+  }
+  // The file may hold the secure preferences' key: for the owner's eyes only, whatever the umask
+  // or the file it replaces.
+  if (::fchmod(fd, 0600) != 0) {
+    const int why = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw SettingsError("cannot write the settings file " + Quoted(file) + " (" + std::strerror(why) +
+                        "); check the folder's permissions");
   }
   const char* data = content.data();
   std::size_t left = content.size();

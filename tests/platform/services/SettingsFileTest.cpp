@@ -1,5 +1,7 @@
 #include "platform/services/SettingsFile.h"
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -230,6 +232,22 @@ TEST_F(SettingsFileTest, SetSettingInFileRefusesBadValuesAndLeavesTheFileAlone) 
   EXPECT_THAT(MessageOf<SettingsError>([&] { SetSettingInFile(file, "time.ntp_port", "1"); }),
               HasSubstr("not valid TOML"));
   EXPECT_EQ(testing::ReadFile(file), "[time\n");
+}
+
+TEST_F(SettingsFileTest, AWrittenSettingsFileIsTheOwnersOnly) {
+  // It may hold the secure preferences' key and iv; a file made by hand as 0644, or a lax umask,
+  // does not carry over to what the program writes.
+  const auto mode = [&] { return fs::status(file).permissions() & fs::perms::mask; };
+  const mode_t umaskBefore = ::umask(0);
+  SetSettingInFile(file, "secure_prefs.key", "00112233445566ff");
+  EXPECT_EQ(mode(), fs::perms::owner_read | fs::perms::owner_write);
+
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+  SetSettingInFile(file, "secure_prefs.iv", "1122334455667788");
+  ::umask(umaskBefore);
+  EXPECT_EQ(mode(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(LoadSettingsFile(file).securePrefs.key.back(), 0xff) << "the earlier setting is kept";
 }
 
 }  // namespace

@@ -43,7 +43,10 @@ TEST(ShareSettings, OnlySchemeAndHostOfAWebAddressAreTaken) {
   for (const char* value : {"\"file:///etc/passwd\"", "\"javascript:alert(1)\"", "\"twitter.com\"",
                             "\"https://\"", "\"https://twitter.com/\"", "\"https://tw.example/share\"",
                             "\"https://tw.example?x=1\"", "\"https://tw example\"", "\"ftp://tw.example\"",
-                            "\"HTTPS://tw.example\"", "42"}) {
+                            "\"HTTPS://tw.example\"", "\"https://twitter.com@evil.example\"",
+                            "\"https://twitter.com:secret@evil.example\"", "\"https://evil.example\\\\@twitter.com\"",
+                            "\"https://tw.example:0\"", "\"https://tw.example:99999\"", "\"https://tw.example:\"",
+                            "\"https://tw%2eexample\"", "42"}) {
     SCOPED_TRACE(value);
     testing::WriteFile(dir / "settings.toml", std::string("[share]\ntwitter = ") + value + "\n");
     try {
@@ -53,6 +56,23 @@ TEST(ShareSettings, OnlySchemeAndHostOfAWebAddressAreTaken) {
       EXPECT_THAT(e.what(), HasSubstr("settings.toml:2:"));
       EXPECT_THAT(e.what(), HasSubstr("share.twitter"));
     }
+  }
+}
+
+TEST(ShareSettings, AUserNameBeforeTheHostIsRefusedForWhatItIs) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "settings.toml", "[share]\ntwitter = \"https://twitter.com@evil.example\"\n");
+  try {
+    LoadSettingsFile(dir / "settings.toml");
+    ADD_FAILURE() << "taken";
+  } catch (const SettingsError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("share.twitter"));
+    EXPECT_THAT(e.what(), HasSubstr("must not hold a user name before the host"));
+  }
+  // A port and an IPv6 literal are part of the host they name.
+  for (const char* value : {"http://127.0.0.1:8080", "https://[::1]:8443", "https://tw.example:443"}) {
+    testing::WriteFile(dir / "settings.toml", std::string("[share]\ntwitter = \"") + value + "\"\n");
+    EXPECT_EQ(LoadSettingsFile(dir / "settings.toml").share.twitter, value);
   }
 }
 
