@@ -1,6 +1,8 @@
 // Hello, Gloamrest: load the forest level, swipe a zombie into a wall through
-// the camera, as a player's finger would, and read the score and the kills.
-// Exits 0 when the swipe was counted as a kill, so it is also a test.
+// the camera, as a player's finger would, and read the score and the kills;
+// then stand still until the zombies win, and tell from the match facts what
+// killed the player. Exits 0 when the swipe was counted as a kill and the
+// death was told with its cause, so it is also a test.
 #include <cstdio>
 
 #include <gloamrest/engine/core/Engine.h>
@@ -9,6 +11,7 @@
 #include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/engine/world/Physics.h>
 #include <gloamrest/match/EventManager.h>
+#include <gloamrest/match/MatchFacts.h>
 #include <gloamrest/match/Score.h>
 
 namespace {
@@ -54,6 +57,14 @@ int main() {
   //! [listen]
   // The game announces each kill on its event hub.
   other::EventManager::KillZombieEvent.Subscribe(other::Callback::Static(&CountKill));
+  // The match facts tell what it was: the zombie's kind, and the knock that
+  // led to it. A listener hears them inside the Step that raises them, until
+  // its attachment goes.
+  namespace facts = gloamrest::facts;
+  facts::Attachment onKill = facts::Attach(engine, [](const facts::Killed& kill) {
+    std::printf("a %s zombie died, knocked %s by a %s\n", facts::Name(kill.kind), facts::Name(kill.knock.order),
+                facts::Name(kill.knock.source));
+  });
   //! [listen]
 
   //! [swipe]
@@ -75,11 +86,26 @@ int main() {
   std::printf("score %d, kills %d, after %llu frames\n", score->getCurrentScore(), kills,
               static_cast<unsigned long long>(engine.frameCount()));
   //! [read]
+  // One swipe, one kill; the player lived through every frame, a point each.
+  const bool counted = kills == 1 && score->getCurrentScore() == static_cast<long long>(engine.frameCount());
+
+  //! [death]
+  // The hub's DeathEvent says that the player died; the death fact says by
+  // whose blow: the one that emptied the health.
+  bool died = false, toldWho = false;
+  facts::Attachment onDeath = facts::Attach(engine, [&](const facts::Died& death) {
+    died = true;
+    toldWho = death.attacker != nullptr;
+    std::printf("the player died at %.1f s of game time, by the blow of a %s attacker (%s)\n", engine.time(),
+                facts::Name(death.cause), toldWho ? death.attacker->name().c_str() : "unknown");
+  });
+  // Nobody swipes any more: the zombies walk in and bite.
+  for (int i = 0; i < 60 * 120 && !died; ++i) engine.Step(frame);
+  //! [death]
 
   other::EventManager::KillZombieEvent.Unsubscribe(other::Callback::Static(&CountKill));
   engine.Quit();
-  // One swipe, one kill; the player lived through every frame, a point each.
-  const bool ok = kills == 1 && score->getCurrentScore() == static_cast<long long>(engine.frameCount());
+  const bool ok = counted && died && toldWho;
   std::puts(ok ? "hello ok" : "hello FAILED");
   return ok ? 0 : 1;
 }

@@ -1,12 +1,10 @@
 #include "app/MatchReport.h"
 
-#include <algorithm>
+#include <array>
+#include <string>
 #include <utility>
+#include <variant>
 
-#include <gloamrest/combat/Controls.h>
-#include <gloamrest/economy/Coins.h>
-#include <gloamrest/enemies/Zombie.h>
-#include <gloamrest/enemies/ZombieAttack.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/PlayerController.h>
 
@@ -16,6 +14,7 @@ namespace {
 using other::Callback;
 using other::Event;
 using other::EventManager;
+namespace facts = gloamrest::facts;
 
 constexpr std::array<const char*, MatchReport::kEvents> kNames{
     "KillZombieEvent", "GiveCoinsEvent",  "BlockEvent",   "BlockOffEvent",      "DestroyZombieEvent",
@@ -35,12 +34,15 @@ std::array<Event*, MatchReport::kEvents> Hub() {
 enum : std::size_t { kKill = 0, kGiveCoins = 1, kBlock = 2, kDestroy = 4, kDeath = 5, kAgain = 6, kHit = 7,
                      kSpears = 11, kSaveMe = 12, kWind = 13, kHeal = 14, kGrab = 15, kGrabBroken = 16 };
 
-const char* KindOf(const gloam::SceneObject& o) {
-  if (o.CompareTag("ZombieBoss")) return "boss";
-  if (o.CompareTag("ZombieJump") || o.CompareTag("ZombieJumpRight")) return "jumping";
-  if (o.CompareTag("ZombieTelekinesis")) return "telekinetic";
-  if (o.CompareTag("Hp")) return "pickup";
-  return "plain";
+// How a summary words a death's cause.
+const char* CauseText(facts::Kind killer) {
+  switch (killer) {
+    case facts::Kind::Boss: return "boss attack";
+    case facts::Kind::Plain: return "plain bite";
+    case facts::Kind::Jumping: return "jumping bite";
+    case facts::Kind::Telekinetic: return "telekinetic grab";
+    default: return "unknown";
+  }
 }
 
 const char* SkillOf(std::size_t event) {
@@ -69,7 +71,7 @@ void MatchReport::Note() {
   switch (I) {
     case kKill:
       ++kills;
-      if (e) killsDue_.push_back(events.size() - 1);
+      if (e) killLine_ = events.size() - 1;
       break;
     case kHit: ++hitsTaken; break;
     case kDeath: {
@@ -78,9 +80,12 @@ void MatchReport::Note() {
       Life& life = lives.back();
       life.seconds = now - life.start;
       life.died = true;
-      life.cause = CauseOfDeath();
+      life.cause = "unknown";  // until the death fact names the blow, right after this event
       alive_ = false;
-      if (e) e->cause = life.cause;
+      if (e) {
+        e->cause = life.cause;
+        deathLine_ = events.size() - 1;
+      }
       break;
     }
     case kSaveMe:
@@ -102,10 +107,12 @@ void MatchReport::Note() {
       break;
     case kGrabBroken: ++grabsBroken; break;
     case kGiveCoins:
-      if (e) {
-        coinsBeforePrize_ = coins_ ? coins_->getCoins() : 0;
-        prizesDue_.push_back(events.size() - 1);
-      }
+      if (!e) break;
+      // The coins answer the same event; whichever of us hears it first waits for the other.
+      if (prizeHeard_ >= 0)
+        e->prize = std::exchange(prizeHeard_, -1);
+      else
+        prizeLine_ = events.size() - 1;
       break;
     default: break;
   }
@@ -113,16 +120,10 @@ void MatchReport::Note() {
 
 MatchReport::MatchReport(gloam::Engine& engine, bool keepEvents) : engine_(engine), keepEvents_(keepEvents) {
   Subscribe(this, true, std::make_index_sequence<kEvents>{});
-  engine_.SetSpawnObserver([this](const gloam::Template& prefab, gloam::SceneObject& clone) {
-    ++spawns[prefab.name()];
-    if (keepEvents_) Spawned(clone);
-  });
+  facts_ = facts::Attach(engine_, [this](const facts::Fact& fact) { Heard(fact); });
 }
 
-MatchReport::~MatchReport() {
-  engine_.SetSpawnObserver(nullptr);
-  Subscribe(this, false, std::make_index_sequence<kEvents>{});
-}
+MatchReport::~MatchReport() { Subscribe(this, false, std::make_index_sequence<kEvents>{}); }
 
 MatchEvent& MatchReport::Add(const char* name) {
   MatchEvent& e = events.emplace_back();
@@ -133,47 +134,50 @@ MatchEvent& MatchReport::Add(const char* name) {
   return e;
 }
 
-void MatchReport::Spawned(const gloam::SceneObject& clone) {
-  MatchEvent& e = Add("Spawn");
-  e.kind = KindOf(clone);
-  e.hasPosition = true;
-  e.position = clone.transform().position();
-}
-
-std::string MatchReport::CauseOfDeath() const {
-  // A boss's blow empties the bar at once; the telekinetic zombie drains it
-  // from the moment it shows up; the others bite from within reach.
-  const gloam::SceneObject* holder = engine_.Find("ZombieTelekinesis");
-  const bool grab = EventManager::isAllBlock || (holder && holder->activeInHierarchy());
-  const gloam::SceneObject* hands = engine_.Find("Hands");
-  if (!hands) return grab ? "telekinetic grab" : "unknown";
-  const gloam::Vector3 h = hands->transform().position();
-  bool boss = false, jumping = false, plain = false;
-  for (const auto& root : engine_.activeScene().roots()) {
-    if (!root->activeInHierarchy() || !root->GetComponent<AI::ZombieAttack>()) continue;
-    if (gloam::Vector3::Distance(root->transform().position(), h) > AI::ZombieAttack::kReach) continue;
-    const std::string_view kind = KindOf(*root);
-    boss |= kind == "boss";
-    jumping |= kind == "jumping";
-    plain |= kind == "plain";
+void MatchReport::Heard(const facts::Fact& fact) {
+  if (const auto* spawned = std::get_if<facts::Spawned>(&fact)) {
+    // The telekinetic zombie is shown, not cloned: an event, not a template's count.
+    if (!spawned->templateName.empty()) ++spawns[std::string(spawned->templateName)];
+    if (keepEvents_) {
+      MatchEvent& e = Add("Spawn");
+      e.kind = facts::Name(spawned->kind);
+      e.hasPosition = true;
+      e.position = spawned->position;
+    }
+  } else if (const auto* killed = std::get_if<facts::Killed>(&fact)) {
+    ++killsByKind[facts::Name(killed->kind)];
+    if (killLine_ != kNoLine) {
+      MatchEvent& e = events[std::exchange(killLine_, kNoLine)];
+      e.kind = facts::Name(killed->kind);
+      e.hasPosition = true;
+      e.position = killed->position;
+      e.order = facts::Name(killed->knock.order);
+      e.source = facts::Name(killed->knock.source);
+    }
+  } else if (const auto* died = std::get_if<facts::Died>(&fact)) {
+    if (!lives.empty() && lives.back().died) lives.back().cause = CauseText(died->cause);
+    if (deathLine_ != kNoLine) events[std::exchange(deathLine_, kNoLine)].cause = CauseText(died->cause);
+  } else if (const auto* fell = std::get_if<facts::BossFell>(&fact)) {
+    bossTapsPerFall.push_back(fell->taps);
+  } else if (const auto* prize = std::get_if<facts::CoinsPrize>(&fact)) {
+    if (!keepEvents_) return;
+    if (prizeLine_ != kNoLine)
+      events[std::exchange(prizeLine_, kNoLine)].prize = prize->amount;
+    else
+      prizeHeard_ = prize->amount;
   }
-  return boss ? "boss attack" : grab ? "telekinetic grab" : jumping ? "jumping bite" : plain ? "plain bite" : "unknown";
 }
 
 void MatchReport::BeginMatch() {
   startFrame_ = engine_.frameCount();
   startTime_ = engine_.time();
-  const gloam::SceneObject* hands = engine_.Find("Controls");
-  controls_ = hands ? hands->GetComponent<other::Controls>() : nullptr;
-  const gloam::SceneObject* coins = engine_.Find("Coins");
-  coins_ = coins ? coins->GetComponent<GUIScripts::Coins>() : nullptr;
-  lastTapCount_ = controls_ ? controls_->countTouch : 0;
-  tapsSinceFall_ = 0;
   lives.assign(1, Life{});
   alive_ = true;
   // Spawns before the match (the scene's first clones) are not told as events.
   events.clear();
   health.clear();
+  killLine_ = deathLine_ = prizeLine_ = kNoLine;
+  prizeHeard_ = -1;
 }
 
 void MatchReport::EndMatch() {
@@ -181,46 +185,6 @@ void MatchReport::EndMatch() {
 }
 
 void MatchReport::AfterStep() {
-  // A kill is raised just before the zombie goes back to the pool: the
-  // knocked zombies that left the field this frame are the ones counted.
-  int fresh = kills - killsSeen_;
-  std::size_t due = 0;
-  for (auto it = dying_.begin(); it != dying_.end();) {
-    if (it->object->activeInHierarchy()) {
-      ++it;
-      continue;
-    }
-    if (fresh > 0) {
-      ++killsByKind[it->kind];
-      --fresh;
-      if (due < killsDue_.size()) {
-        MatchEvent& e = events[killsDue_[due++]];
-        e.kind = it->kind;
-        e.hasPosition = true;
-        e.position = it->object->transform().position();
-      }
-    }
-    it = dying_.erase(it);
-  }
-  killsDue_.clear();
-  killsSeen_ = kills;
-  for (std::size_t i : prizesDue_) events[i].prize = (coins_ ? coins_->getCoins() : 0) - coinsBeforePrize_;
-  prizesDue_.clear();
-  if (controls_ && controls_->countTouch != lastTapCount_) {
-    ++tapsSinceFall_;
-    if (controls_->countTouch < lastTapCount_) {
-      bossTapsPerFall.push_back(tapsSinceFall_);
-      tapsSinceFall_ = 0;
-    }
-    lastTapCount_ = controls_->countTouch;
-  }
-  for (const auto& root : engine_.activeScene().roots()) {
-    if (!root->activeInHierarchy()) continue;
-    const auto* z = root->GetComponent<AI::Zombie>();
-    if (!z || !(z->Left || z->Right || z->Down || z->All)) continue;
-    if (std::none_of(dying_.begin(), dying_.end(), [&](const Dying& d) { return d.object == root.get(); }))
-      dying_.push_back({root.get(), KindOf(*root)});
-  }
   if (keepEvents_ && AI::PlayerController::Hp != lastHp_) {
     health.push_back({MatchTime(), AI::PlayerController::Hp});
     lastHp_ = AI::PlayerController::Hp;

@@ -7,30 +7,27 @@
 #include <vector>
 
 #include <gloamrest/engine/core/Engine.h>
-
-namespace other {
-class Controls;
-}
-namespace GUIScripts {
-class Coins;
-}
+#include <gloamrest/match/MatchFacts.h>
 
 namespace gloamrest::app {
 
 // One thing that happened in a match, with what it happened to: the hub
 // event's name, game time and frame, the player's health, and as it applies
-// the zombie's kind and position, the skill, the prize or the cause of death.
+// (from the match facts) the zombie's kind and position, the knock behind a
+// kill, the skill, the prize or the cause of death.
 struct MatchEvent {
   std::uint64_t frame = 0;
   double time = 0;
-  std::string event;  // a hub event's name, or "Spawn" for a clone brought in
+  std::string event;  // a hub event's name, or "Spawn" for a clone brought in (or the telekinetic zombie shown)
   float hp = 0;
   std::string kind;   // the zombie's or the pickup's kind: plain, jumping, boss, telekinetic, pickup
   bool hasPosition = false;
   gloam::Vector3 position{};
+  std::string order;   // for a kill: the knock's order (Left, Right, Down, All)
+  std::string source;  // and who gave it (swipe, tap, hands, spears, gaze, other)
   std::string skill;  // hands, shield, spears, wind
   int prize = -1;     // coins paid, for GiveCoinsEvent
-  std::string cause;  // for DeathEvent: boss attack, plain bite, jumping bite, telekinetic grab
+  std::string cause;  // for DeathEvent: boss attack, plain bite, jumping bite, telekinetic grab, unknown
 };
 
 // One life: from the match start, a revive or an again, to a death or the end.
@@ -47,8 +44,9 @@ struct HealthSample {
   float hp;
 };
 
-// What a headless match did, gathered from the hub's events and the engine's
-// spawn notices while it runs; optionally every event as a JSON line.
+// What a headless match did, gathered while it runs: that something happened
+// from the hub's events, what it was (kinds, knocks, causes, prizes, spawns)
+// from the match facts; optionally every event as a JSON line.
 class MatchReport {
 public:
   // `keepEvents` keeps every event and a health trace (for events files and timelines).
@@ -59,7 +57,7 @@ public:
 
   // The match starts now: frames and game times are told from here on.
   void BeginMatch();
-  // After each frame: attributes the frame's kills, notes health and prizes.
+  // After each frame: notes the health trace.
   void AfterStep();
   // The match is over: closes the last life.
   void EndMatch();
@@ -77,8 +75,7 @@ public:
   int grabsBroken = 0;
   std::vector<double> deathTimes;  // game seconds
   std::vector<Life> lives;
-  // Taps each boss fall took, read off the combat input's tap count: it rises
-  // with every counted tap and drops to 0 with the tap that fells the boss.
+  // Taps each boss fall took (the bosses' shared count, as the fall tells it).
   std::vector<int> bossTapsPerFall;
   std::vector<MatchEvent> events;       // when kept
   std::vector<HealthSample> health;     // when kept
@@ -90,31 +87,24 @@ public:
   void Note();
 
 private:
-  struct Dying {
-    const gloam::SceneObject* object;
-    const char* kind;
-  };
+  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+
   MatchEvent& Add(const char* name);
-  void Spawned(const gloam::SceneObject& clone);
-  std::string CauseOfDeath() const;
+  void Heard(const gloamrest::facts::Fact& fact);
 
   gloam::Engine& engine_;
   bool keepEvents_;
   std::uint64_t startFrame_ = 0;
   double startTime_ = 0;
-  // Knocked zombies still on the field, in the order they were knocked.
-  std::vector<Dying> dying_;
-  int killsSeen_ = 0;
-  std::vector<std::size_t> killsDue_;  // this frame's kill events, told their zombie after it
-  const other::Controls* controls_ = nullptr;
-  GUIScripts::Coins* coins_ = nullptr;
-  std::int32_t lastTapCount_ = 0;
-  int tapsSinceFall_ = 0;
-  // A prize is known once the coins have taken it, after the frame.
-  std::vector<std::size_t> prizesDue_;
-  std::int32_t coinsBeforePrize_ = 0;
+  // A fact follows the hub event it tells about within the same raiser: the
+  // event's line waits for it here.
+  std::size_t killLine_ = kNoLine;
+  std::size_t deathLine_ = kNoLine;
+  std::size_t prizeLine_ = kNoLine;
+  int prizeHeard_ = -1;  // a prize told before its hub event reached us
   float lastHp_ = -1e9f;
   bool alive_ = true;
+  gloamrest::facts::Attachment facts_;
 };
 
 }  // namespace gloamrest::app

@@ -104,6 +104,8 @@ std::string EventLine(const MatchEvent& e) {
   line["hp"] = Rounded(e.hp);
   if (!e.kind.empty()) line["kind"] = e.kind;
   if (e.hasPosition) line["position"] = {Rounded(e.position.x), Rounded(e.position.y), Rounded(e.position.z)};
+  if (!e.order.empty()) line["order"] = e.order;
+  if (!e.source.empty()) line["source"] = e.source;
   if (!e.skill.empty()) line["skill"] = e.skill;
   if (e.prize >= 0) line["prize"] = {{"coins", e.prize}};
   if (!e.cause.empty()) line["cause"] = e.cause;

@@ -105,7 +105,7 @@ void AddPlayCommand(CLI::App& app, AppContext& context) {
   play->add_flag("--json", context.json, "Print the summary as one JSON object");
   play->add_option("--events", options->eventsFile,
                    "Write one JSON line per event to FILE: frame, game time, health, and the zombie's kind and "
-                   "position, the skill, the prize or the cause of death");
+                   "position, the knock's order and source on kills, the skill, the prize or the cause of death");
   play->add_option("--timeline", options->timelineFile,
                    "Draw the match to FILE.svg or .png: health, spawns and kills by kind, skills, deaths and revives "
                    "on one time axis");

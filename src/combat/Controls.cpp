@@ -14,8 +14,12 @@
 #include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/LevelManager.h>
+#include <gloamrest/match/PlayerController.h>
+#include "match/MatchFactsRaise.h"
 
 namespace other {
+
+namespace facts = gloamrest::facts;
 
 void Controls::Start() {
   countTouch = 0;
@@ -62,7 +66,7 @@ void Controls::Dispatch(gloam::SceneObject& picked, float endX) {
   } else if (tag == "Hp") {
     HealTap(picked);
   } else if (tag == "ZombieTelekinesis") {
-    TelekinesisTap();
+    TelekinesisTap(picked);
   }
 }
 
@@ -72,48 +76,61 @@ void Controls::Swipe(AI::Zombie& zombie, float endX) {
   if (dx > 0) {
     EventManager::UseEnergy();
     anim->SetTrigger("Right");
-    zombie.Right = true;
+    zombie.GiveOrder(facts::Order::Right, facts::Source::Swipe);
   } else if (dx < 0) {
     EventManager::UseEnergy();
     anim->SetTrigger("Left");
-    zombie.Left = true;
+    zombie.GiveOrder(facts::Order::Left, facts::Source::Swipe);
   }
 }
 
 void Controls::BossTap(AI::Zombie& boss) {
   timeHit = gloam::Time::time();
+  std::int32_t step = kPlainTap;
   if (LevelManager::nameEnergy == "Red")
-    countTouch += kRedTap;
+    step = kRedTap;
   else if (LevelManager::nameEnergy == "Black")
-    countTouch += kBlackTap;
-  else
-    countTouch += kPlainTap;
+    step = kBlackTap;
+  countTouch += step;
+  ++bossTaps;
   ShowCount("Hit", countTouch);
   hitAnimation->Play();
-  if (countTouch >= kBossFalls) {
+  const bool falls = countTouch >= kBossFalls;
+  if (facts::internal::Listening()) {
+    const std::int32_t left = falls ? 0 : (kBossFalls - countTouch + step - 1) / step;
+    facts::internal::Raise(facts::BossTapped{&boss.gameObject(), bossTaps, left, countTouch, kBossFalls});
+  }
+  if (falls) {
     hitLabel->text.clear();
     EventManager::UseEnergy();
     anim->SetTrigger("Down");
-    boss.Down = true;
+    boss.GiveOrder(facts::Order::Down, facts::Source::Tap);
     countTouch = 0;
+    if (facts::internal::Listening()) facts::internal::Raise(facts::BossFell{&boss.gameObject(), bossTaps});
+    bossTaps = 0;
   }
 }
 
 void Controls::HealTap(gloam::SceneObject& pickup) {
+  const float before = AI::PlayerController::Hp;
   gloam::ObjectPool::RecycleObject(&pickup);
   EventManager::Heal();
+  if (facts::internal::Listening())
+    facts::internal::Raise(facts::PickupTaken{&pickup, before, AI::PlayerController::Hp});
 }
 
-void Controls::TelekinesisTap() {
+void Controls::TelekinesisTap(gloam::SceneObject& zombie) {
   // It cannot be hurt before it holds the player.
   if (!EventManager::isAllBlock) return;
   ++countHitZombieTelekinesis;
   ShowCount("Hit ", countHitZombieTelekinesis);
   hitAnimation->Play();
   if (countHitZombieTelekinesis > kTelekinesisTaps) {
+    const std::int32_t taps = countHitZombieTelekinesis;
     countHitZombieTelekinesis = 0;
     hitLabel->text.clear();
     EventManager::KillZombieTelekinesis();
+    if (facts::internal::Listening()) facts::internal::Raise(facts::GrabBroken{&zombie, taps});
   }
 }
 

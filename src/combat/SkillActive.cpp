@@ -8,10 +8,17 @@
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/match/EventManager.h>
+#include "match/MatchFactsRaise.h"
 
 namespace GUIScripts {
 
 using other::EventManager;
+
+namespace {
+void TellSkill(gloamrest::facts::Skill skill) {
+  if (gloamrest::facts::internal::Listening()) gloamrest::facts::internal::Raise(gloamrest::facts::SkillUsed{skill});
+}
+}  // namespace
 
 void SkillActive::Start() {
   countHands = Safe::SafeInt(SecurePrefs::GetInt(keys::Hands, 0));
@@ -101,6 +108,7 @@ void SkillActive::ButtonHand() {
   hands->SetTrigger("All");
   StartRoutine(PauseHand());
   EventManager::DestroyZombie();
+  TellSkill(gloamrest::facts::Skill::Hands);
 }
 
 gloam::Routine SkillActive::PauseHand() {
@@ -116,6 +124,7 @@ void SkillActive::ButtonShield() {
   ShieldPanel->SetActive(true);
   ShieldAnim->SetBool("shieldturn", true);
   EventManager::Block();
+  TellSkill(gloamrest::facts::Skill::Shield);
   StartRoutine(PauseBlock());
 }
 
@@ -136,12 +145,14 @@ void SkillActive::ButtonSpears() {
   spearsAnim->Play();
   EventManager::Spears();
   isActivatedSpears = false;
+  TellSkill(gloamrest::facts::Skill::Spears);
 }
 
 void SkillActive::ButtonWind() {
   if (!readyWind) return;
   EventManager::Wind();
   WindReset();
+  TellSkill(gloamrest::facts::Skill::Wind);
 }
 
 void SkillActive::WindReset() {

@@ -6,6 +6,7 @@
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/match/EventManager.h>
+#include "match/MatchFactsRaise.h"
 
 namespace GUIScripts {
 
@@ -32,8 +33,13 @@ void Coins::AddCoin(int count) {
 }
 
 void Coins::GiveCoins() {
+  const std::int32_t before = coins.GetValue();
   AddCoin(gloam::Random::Range(1, 3));
   Refresh();
+  if (gloamrest::facts::internal::Listening()) {
+    const std::int32_t after = coins.GetValue();
+    gloamrest::facts::internal::Raise(gloamrest::facts::CoinsPrize{after - before, after});
+  }
 }
 
 void Coins::Remove(int count) {

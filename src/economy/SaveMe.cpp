@@ -8,6 +8,7 @@
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/PlayerController.h>
+#include "match/MatchFactsRaise.h"
 
 namespace GUIScripts {
 
@@ -19,6 +20,8 @@ void SaveMe::StartSaveMe() {
   other::EventManager::SaveMe();
   other::EventManager::RecycleZombie();
   AI::PlayerController::Restore();
+  if (gloamrest::facts::internal::Listening())
+    gloamrest::facts::internal::Raise(gloamrest::facts::Revived{countSaveMe.GetValue()});
 }
 
 void SaveMe::Save() { SecurePrefs::SetInt(keys::SaveMe, countSaveMe.GetValue()); }

@@ -6,6 +6,7 @@
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/match/PlayerController.h>
+#include "match/MatchFactsRaise.h"
 
 namespace other {
 
@@ -23,7 +24,9 @@ gloam::Routine HpSpawn::Spawn() {
           gloam::Random::Range(0, static_cast<int>(spawnPoints.size())))];
       if (!randomTransform) continue;
       // Whatever the health is by now: the wait began while hurt.
-      gloam::ObjectPool::SpawnObject(*hpTemplate, randomTransform->position(), randomTransform->rotation());
+      gloamrest::facts::internal::TellSpawn(
+          hpTemplate,
+          gloam::ObjectPool::SpawnObject(*hpTemplate, randomTransform->position(), randomTransform->rotation()));
     }
     co_await gloam::NextFrame{};
   }

@@ -7,6 +7,7 @@
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/LevelManager.h>
+#include "match/MatchFactsRaise.h"
 
 namespace other {
 
@@ -67,7 +68,8 @@ gloam::Routine SpawnManager::Spawn() {
                          : static_cast<std::size_t>(gloam::Random::Range(0, static_cast<int>(mobTemplates.size()) - 1));
       obj = mobTemplates[index];
       pos = spawnPoints[static_cast<std::size_t>(gloam::Random::Range(0, static_cast<int>(spawnPoints.size())))];
-      gloam::ObjectPool::SpawnObject(*obj, pos->transform().position(), pos->transform().rotation());
+      gloamrest::facts::internal::TellSpawn(
+          obj, gloam::ObjectPool::SpawnObject(*obj, pos->transform().position(), pos->transform().rotation()));
     }
     co_await gloam::NextFrame{};
   }
@@ -80,7 +82,8 @@ gloam::Routine SpawnManager::SpawnBossesOnly() {
       if (EventManager::isAllBlock) continue;
       obj = mobTemplates[kBossIndex];
       pos = spawnPoints[static_cast<std::size_t>(gloam::Random::Range(0, static_cast<int>(spawnPoints.size())))];
-      gloam::ObjectPool::SpawnObject(*obj, pos->transform().position(), pos->transform().rotation());
+      gloamrest::facts::internal::TellSpawn(
+          obj, gloam::ObjectPool::SpawnObject(*obj, pos->transform().position(), pos->transform().rotation()));
     }
     co_await gloam::NextFrame{};
   }

@@ -6,6 +6,7 @@
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/LevelManager.h>
+#include "match/MatchFactsRaise.h"
 
 namespace other {
 
@@ -33,7 +34,9 @@ gloam::Routine SpawnManagerAroundWalls::Spawn() {
       co_await gloam::WaitForSeconds{gloam::Random::Range(yieldTimeMin, yieldTimeMax)};
       if (EventManager::isAllBlock) continue;
       pos = spawnPoints[static_cast<std::size_t>(gloam::Random::Range(0, static_cast<int>(spawnPoints.size())))];
-      gloam::ObjectPool::SpawnObject(*mobTemplates, pos->transform().position(), pos->transform().rotation());
+      gloamrest::facts::internal::TellSpawn(
+          mobTemplates,
+          gloam::ObjectPool::SpawnObject(*mobTemplates, pos->transform().position(), pos->transform().rotation()));
     }
     co_await gloam::NextFrame{};
   }

@@ -4,6 +4,7 @@
 #include <gloamrest/engine/core/Log.h>
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/scenedata/Registration.h>
+#include "match/MatchFactsRaise.h"
 
 namespace other {
 
@@ -20,7 +21,8 @@ gloam::Routine Spawning::SpawnWaves() {
   while (true) {
     for (std::int32_t i = 0; i < hazardCount; ++i) {
       const gloam::Vector3 at{gloam::Random::Range(-spawnValues.x, spawnValues.x), spawnValues.y, spawnValues.z};
-      gameObject().engine().Instantiate(*hazard, at, gloam::Quaternion::identity());
+      gloamrest::facts::internal::TellSpawn(hazard,
+                                            &gameObject().engine().Instantiate(*hazard, at, gloam::Quaternion::identity()));
       co_await gloam::WaitForSeconds{spawnWait};
     }
     co_await gloam::WaitForSeconds{waveWait};

@@ -10,6 +10,7 @@
 #include <gloamrest/engine/media/Renderer.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/LevelManager.h>
+#include "match/MatchFactsRaise.h"
 
 namespace AI {
 
@@ -17,6 +18,7 @@ using other::Callback;
 using other::EventManager;
 using other::Level;
 using other::LevelManager;
+namespace facts = gloamrest::facts;
 
 gloam::Animator* Zombie::cachedAnimator() {
   if (!animator) animator = GetComponent<gloam::Animator>();
@@ -109,6 +111,7 @@ void Zombie::OnEnable() {
   isWind = false;
   isFinishedWind = false;
   side = 0;
+  orderGiven = false;
 
   navmesh->SetEnabled(true);
   if (target) navmesh->SetDestination(target->position());
@@ -137,7 +140,10 @@ void Zombie::OnDestroy() {
 void Zombie::Update() {
   const bool wasStarted = isStart;
   Drop();
-  if (isStart && !wasStarted) StartRoutine(DestroyZombie());
+  if (isStart && !wasStarted) {
+    StartRoutine(DestroyZombie());
+    TellKnock();
+  }
 
   if (!isWind) return;
   if (!isFinishedWind) {
@@ -254,9 +260,9 @@ gloam::Routine Zombie::PauseWind() {
 // Parked clones get this too; the pool leaves an already parked clone as it is.
 void Zombie::BlockAll() { gloam::ObjectPool::RecycleObject(&gameObject()); }
 
-void Zombie::DestroyAfterSkill() { All = true; }
+void Zombie::DestroyAfterSkill() { GiveOrder(facts::Order::All, facts::Source::Hands); }
 
-void Zombie::DestroyAfterSpears() { Down = true; }
+void Zombie::DestroyAfterSpears() { GiveOrder(facts::Order::Down, facts::Source::Spears); }
 
 void Zombie::DestroyAfterButton() {
   if (gameObject().activeInHierarchy()) gloam::ObjectPool::RecycleObject(&gameObject());
@@ -267,7 +273,42 @@ gloam::Routine Zombie::DestroyZombie() {
   SetDeathParticlesActive(false);
   co_await gloam::WaitForSeconds{kKillDelay};
   EventManager::KillZombie();
+  TellKill();
   gloam::ObjectPool::RecycleObject(&gameObject());
+}
+
+// --- facts -----------------------------------------------------------------------
+
+void Zombie::GiveOrder(facts::Order order, facts::Source source) {
+  switch (order) {
+    case facts::Order::Left: Left = true; break;
+    case facts::Order::Right: Right = true; break;
+    case facts::Order::Down: Down = true; break;
+    case facts::Order::All: All = true; break;
+  }
+  if (orderGiven) return;
+  orderGiven = true;
+  knock.order = order;
+  knock.source = source;
+}
+
+// Once per life, on the tick that carried out the first order.
+void Zombie::TellKnock() {
+  if (!orderGiven) {
+    // A flag written directly: the first one the knock-back step obeys.
+    knock.order = Right ? facts::Order::Right : Left ? facts::Order::Left : Down ? facts::Order::Down : facts::Order::All;
+    knock.source = facts::Source::Other;
+  }
+  knock.time = gloam::Time::timeAsDouble();
+  knock.position = cachedTransform()->position();
+  if (facts::internal::Listening())
+    facts::internal::Raise(facts::Knocked{&gameObject(), facts::KindOf(gameObject()), knock});
+}
+
+void Zombie::TellKill() {
+  if (!facts::internal::Listening()) return;
+  facts::internal::Raise(
+      facts::Killed{&gameObject(), facts::KindOf(gameObject()), cachedTransform()->position(), knock});
 }
 
 // --- helpers -------------------------------------------------------------------

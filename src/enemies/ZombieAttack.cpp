@@ -7,6 +7,7 @@
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/PlayerController.h>
+#include "match/MatchFactsRaise.h"
 
 namespace AI {
 
@@ -51,16 +52,29 @@ void ZombieAttack::Update() {
 }
 
 void ZombieAttack::Attack() {
+  namespace facts = gloamrest::facts;
   if (!(PlayerController::Hp > 0)) {
     EventManager::Death();
     return;
   }
-  if (gameObject().CompareTag("ZombieBoss")) {
+  const float before = PlayerController::Hp;
+  const bool boss = gameObject().CompareTag("ZombieBoss");
+  if (boss)
     PlayerController::Hp = 0;
-    return;
-  }
-  PlayerController::RemoveHp(kDrainPerSecond * gloam::Time::deltaTime());
-  StartRoutine(HitPause());
+  else
+    PlayerController::RemoveHp(kDrainPerSecond * gloam::Time::deltaTime());
+  // The blow that empties the bar decides the life, whoever's tick raises the death after it.
+  if (!(PlayerController::Hp > 0) || facts::internal::Listening()) TellBlow(boss, before);
+  if (!boss) StartRoutine(HitPause());
+}
+
+void ZombieAttack::TellBlow(bool boss, float before) {
+  namespace facts = gloamrest::facts;
+  // The tag decides the blow (a boss's takes everything), so it decides the kind told too.
+  const facts::Kind kind = boss ? facts::Kind::Boss : facts::KindOf(gameObject());
+  if (!(PlayerController::Hp > 0)) facts::internal::NoteFatalBlow(&gameObject(), kind);
+  if (facts::internal::Listening())
+    facts::internal::Raise(facts::HitTaken{&gameObject(), kind, before, PlayerController::Hp});
 }
 
 void ZombieAttack::Block() { isBlock = true; }

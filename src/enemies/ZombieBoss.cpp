@@ -23,12 +23,12 @@ void ZombieBoss::Update() {
   // Gazes within one life add up: leaving the boss does not clear the count.
   if (time > kGazeThreshold) {
     time = 0;
-    Down = true;
+    GiveOrder(gloamrest::facts::Order::Down, gloamrest::facts::Source::Gaze);
     isGaze = false;
   }
 }
 
-void ZombieBoss::DestroyAfterSkill() { Down = true; }
+void ZombieBoss::DestroyAfterSkill() { GiveOrder(gloamrest::facts::Order::Down, gloamrest::facts::Source::Hands); }
 
 gloam::Routine ZombieBoss::DestroyZombie() {
   co_await gloam::WaitForSeconds{kParticlesTime};
@@ -36,6 +36,7 @@ gloam::Routine ZombieBoss::DestroyZombie() {
   co_await gloam::WaitForSeconds{kCoinsDelay};
   GiveCoins();
   EventManager::KillZombie();
+  TellKill();
   gloam::ObjectPool::RecycleObject(&gameObject());
 }
 

@@ -68,18 +68,18 @@ void ZombieJump::CorrectionPlayer() {
 }
 
 void ZombieJump::DestroyAfterSkill() {
-  if (isFalled) All = true;
+  if (isFalled) GiveOrder(gloamrest::facts::Order::All, gloamrest::facts::Source::Hands);
 }
 
 void ZombieJump::DestroyAfterSpears() {
-  if (isFalled) Down = true;
+  if (isFalled) GiveOrder(gloamrest::facts::Order::Down, gloamrest::facts::Source::Spears);
 }
 
 void ZombieJump::OnGazeEnter() {
   if (gloam::Random::Range(-2, 2) < 0)
-    Left = true;
+    GiveOrder(gloamrest::facts::Order::Left, gloamrest::facts::Source::Gaze);
   else
-    Right = true;
+    GiveOrder(gloamrest::facts::Order::Right, gloamrest::facts::Source::Gaze);
 }
 
 void ZombieJump::OnGazeExit() {}

@@ -7,6 +7,7 @@
 #include <gloamrest/match/EventManager.h>
 #include <gloamrest/match/LevelManager.h>
 #include <gloamrest/match/PlayerController.h>
+#include "match/MatchFactsRaise.h"
 
 namespace AI::ZombieTelekinesis {
 
@@ -45,10 +46,16 @@ void ZombieTelekinesis::OnEnable() { StartRoutine(Grab()); }
 void ZombieTelekinesis::Update() { Attack(); }
 
 void ZombieTelekinesis::Attack() {
-  if (PlayerController::Hp > 0)
-    PlayerController::RemoveHp(kDrainPerSecond * gloam::Time::deltaTime());
-  else
+  namespace facts = gloamrest::facts;
+  if (!(PlayerController::Hp > 0)) {
     EventManager::Death();  // guarded by the hub: the player dies once
+    return;
+  }
+  const float before = PlayerController::Hp;
+  PlayerController::RemoveHp(kDrainPerSecond * gloam::Time::deltaTime());
+  if (!(PlayerController::Hp > 0)) facts::internal::NoteFatalBlow(&gameObject(), facts::Kind::Telekinetic);
+  if (facts::internal::Listening())
+    facts::internal::Raise(facts::HitTaken{&gameObject(), facts::Kind::Telekinetic, before, PlayerController::Hp});
 }
 
 gloam::Routine ZombieTelekinesis::Grab() {

@@ -4,6 +4,7 @@
 #include <gloamrest/engine/core/Random.h>
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/match/EventManager.h>
+#include "match/MatchFactsRaise.h"
 
 namespace other {
 
@@ -22,10 +23,15 @@ gloam::Routine ZombieTelekinesisSpawn::Spawn() {
     // block) a new grab would block the hub with nothing left to tap.
     if (!EventManager::isAllBlock && !zombieTelekinesis->activeSelf()) {
       zombieTelekinesis->SetActive(true);
+      gloamrest::facts::internal::TellSpawn(nullptr, zombieTelekinesis);
       co_await gloam::WaitForSeconds{kAnnounceDelay};
       // Dismissed (again, save-me) during the delay: announcing would hold the
       // player by a zombie that is not there.
-      if (zombieTelekinesis->activeSelf()) EventManager::StartZombieTelekinesis();
+      if (zombieTelekinesis->activeSelf()) {
+        EventManager::StartZombieTelekinesis();
+        if (gloamrest::facts::internal::Listening())
+          gloamrest::facts::internal::Raise(gloamrest::facts::GrabStarted{zombieTelekinesis});
+      }
     }
     co_await gloam::NextFrame{};
   }

@@ -13,9 +13,9 @@ void ZombieUsual::Update() {
 
 void ZombieUsual::OnGazeEnter() {
   if (gloam::Random::Range(-2, 2) < 0)
-    Left = true;
+    GiveOrder(gloamrest::facts::Order::Left, gloamrest::facts::Source::Gaze);
   else
-    Right = true;
+    GiveOrder(gloamrest::facts::Order::Right, gloamrest::facts::Source::Gaze);
 }
 
 void ZombieUsual::OnGazeExit() {}

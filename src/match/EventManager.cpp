@@ -15,6 +15,7 @@
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/match/LevelManager.h>
 #include <gloamrest/match/PlayerController.h>
+#include "match/MatchFactsRaise.h"
 #include "platform/engine/core/ThreadStatics.h"
 
 namespace other {
@@ -76,6 +77,7 @@ void EventManager::Death() {
   if (AI::PlayerController::isDead) return;
   AI::PlayerController::isDead = true;
   DeathEvent.Raise();
+  gloamrest::facts::internal::RaiseDeath();
 }
 
 void EventManager::Again() { AgainEvent.Raise(); }
@@ -204,15 +206,26 @@ void EventManager::ButtonAgain() {
   RecycleZombie();
   gloam::Time::setTimeScale(1);
   StopAllRoutines();
+  if (gloamrest::facts::internal::Listening()) gloamrest::facts::internal::Raise(gloamrest::facts::AgainPressed{});
 }
 
 void EventManager::GoToMenu() {
   gloam::Time::setTimeScale(1);
+  // Told before the load: outside a frame it takes this component with it.
+  if (gloamrest::facts::internal::Listening()) gloamrest::facts::internal::Raise(gloamrest::facts::ExitedToMenu{});
   // Outside a frame this unloads the scene, this component included: nothing after it.
   gloam::SceneManager::LoadScene(0);
 }
 
-void EventManager::SetPause(bool condition) { gloam::Time::setTimeScale(condition ? 0 : 1); }
+void EventManager::SetPause(bool condition) {
+  gloam::Time::setTimeScale(condition ? 0 : 1);
+  namespace facts = gloamrest::facts;
+  if (!facts::internal::Listening()) return;
+  if (condition)
+    facts::internal::Raise(facts::MatchPaused{});
+  else
+    facts::internal::Raise(facts::MatchResumed{});
+}
 
 void EventManager::Reflect(gloam::TypeBuilder<EventManager>& t) {
   t.Field("anim", &EventManager::anim)

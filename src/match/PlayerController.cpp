@@ -3,6 +3,7 @@
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/match/EventManager.h>
+#include "match/MatchFactsRaise.h"
 #include "platform/engine/core/ThreadStatics.h"
 
 namespace AI {
@@ -28,6 +29,7 @@ void PlayerController::Restore() {
   Hp = 1;
   if (hpSlider) hpSlider->SetValue(1);
   isDead = false;
+  gloamrest::facts::internal::ForgetFatalBlow();
 }
 
 void PlayerController::Start() {

@@ -9,6 +9,7 @@
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/scenedata/Registration.h>
 #include <gloamrest/match/EventManager.h>
+#include "match/MatchFactsRaise.h"
 
 namespace GUIScripts {
 
@@ -97,6 +98,8 @@ void score::Achievements() {
     ++countZombie;
     if (coinsComponent) coinsComponent->AddCoin(m.coins);
     StartRoutine(AchievementsPause());
+    if (gloamrest::facts::internal::Listening())
+      gloamrest::facts::internal::Raise(gloamrest::facts::ScoreMilestone{m.kills, m.coins, m.text});
     return;
   }
 }

@@ -58,9 +58,9 @@ TEST_P(PinnedMatchTest, AFixedSeedPlaysThePinnedMatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, PinnedMatchTest,
-                         ::testing::Values(PinnedMatch{"forest", "classic", 7, 7214, 4406, 60, 1, 0xee396e91f450a635},
-                                           PinnedMatch{"winter", "bosses", 11, 7256, 1641, 16, 9, 0x476dd599a49a6c91},
-                                           PinnedMatch{"sea", "classic", 3, 7200, 7200, 69, 0, 0xead894ec6c56d7ed}),
+                         ::testing::Values(PinnedMatch{"forest", "classic", 7, 7214, 4406, 60, 1, 0x606b0f20f3f07484},
+                                           PinnedMatch{"winter", "bosses", 11, 7256, 1641, 16, 9, 0x9f267b16137630bc},
+                                           PinnedMatch{"sea", "classic", 3, 7200, 7200, 69, 0, 0xa12f1729ce98eb7c}),
                          [](const auto& info) { return std::string(info.param.level) + "_" + info.param.mode; });
 
 }  // namespace

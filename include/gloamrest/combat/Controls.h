@@ -64,7 +64,7 @@ private:
   void Swipe(AI::Zombie& zombie, float endX);
   void BossTap(AI::Zombie& boss);
   void HealTap(gloam::SceneObject& pickup);
-  void TelekinesisTap();
+  void TelekinesisTap(gloam::SceneObject& zombie);
   void ShowCount(const char* prefix, std::int32_t count);
 
   float startTouch = 0;
@@ -73,6 +73,8 @@ private:
   gloam::Ray ray{};
   gloam::RaycastHit hit{};
   float timeHit = 0;
+  // Boss taps since the last boss fell, for the tap facts (countTouch counts points).
+  std::int32_t bossTaps = 0;
 };
 
 }  // namespace other

@@ -11,6 +11,7 @@
 #include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/world/GazePointer.h>
 #include <gloamrest/engine/world/NavMeshAgent.h>
+#include <gloamrest/match/MatchFacts.h>
 
 namespace other {
 class EventManager;
@@ -93,6 +94,10 @@ private:
   gloam::Animator* animator = nullptr;
   gloam::Transform* _transform = nullptr;
   int side = 0;  // the side drawn for an All knock-back in this life: 1 left, 0 right
+  // The first order given in this life and who gave it, then when and where it
+  // was carried out: what the knock and kill facts tell.
+  bool orderGiven = false;
+  gloamrest::facts::Knock knock{};
 
 public:
   /// The own object's animation controller, looked up when unset, then kept.
@@ -108,6 +113,11 @@ public:
   /// AI::ZombieAttack): "" when it does, else what is missing; a scene-data check for every
   /// variant.
   static std::string CheckParts(const Zombie& zombie);
+  /// Gives a knock order: sets its flag and, when it is the first order of this life, notes
+  /// who gave it for the knock and kill facts. The game's own writers (input, skills, gaze)
+  /// go through here; a flag written directly works the same, told as Source::Other.
+  void GiveOrder(gloamrest::facts::Order order, gloamrest::facts::Source source);
+
   /// The scene-data face every variant shares: the knock orders and the parts check.
   template <class T>
   static void ReflectZombie(gloam::TypeBuilder<T>& t) {
@@ -144,6 +154,8 @@ protected:
 
   /// Shows or hides the child "DeathParticles", if there is one.
   void SetDeathParticlesActive(bool active);
+  /// The kill fact, told by a death sequence right after its KillZombieEvent.
+  void TellKill();
 
 private:
   void Move(bool isLeft);
@@ -156,6 +168,7 @@ private:
 
   void FlyRight();
   void FlyLeft();
+  void TellKnock();
   void HideShadow();
   void TintDeathParticles(gloam::Texture* other::EventManager::*texture);
   void Warn(const std::string& what) const;

@@ -38,6 +38,7 @@ protected:
 
 private:
   void Attack();
+  void TellBlow(bool boss, float before);
   void Block();
   void BlockOff();
   gloam::Routine HitPause();
