@@ -5,13 +5,13 @@
 namespace gloamrest::desktop {
 
 // Something the player should see or hear answered: a pop-up, a sound, a
-// shake. Small on purpose, so that whatever tells the window of the match
-// (its own watch of the engine, or the game's own record of it) can feed it.
+// shake. Small on purpose: the match's facts feed it here, and a browser's
+// front-end can feed it from the same facts.
 struct Happening {
   enum class Kind {
     Swipe,     // a drag across the screen ended
     Knock,     // a zombie took a knock order; amount: +1 right, -1 left, 0 felled
-    BossTap,   // a counted tap on a boss or on the telekinetic zombie
+    BossTap,   // a counted tap on a boss
     BossFall,  // a boss was felled
     Kill,      // a knocked zombie was counted
     CoinPrize, // coins were paid; amount: how many

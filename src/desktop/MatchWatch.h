@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <gloamrest/match/MatchFacts.h>
 #include "Happening.h"
 
 namespace gloam {
@@ -10,46 +11,22 @@ class Engine;
 
 namespace gloamrest::desktop {
 
-// Tells what happened in each frame of a match, read from what any host can
-// see: the hub's events (kills, hits, heals), the zombies' knock orders, the
-// tap counters of the controls and the match's coin balance.
-//
-// The hub's events belong to the thread: make and destroy it on the thread
-// that steps the engine.
+// Tells what happened in each frame of a match, from the game's own match
+// facts: knocks, kills, hits, boss taps and falls, pickups and coin prizes.
 class MatchWatch {
 public:
-  MatchWatch();
-  ~MatchWatch();
-  MatchWatch(const MatchWatch&) = delete;
-  MatchWatch& operator=(const MatchWatch&) = delete;
-
   // After each Step: appends what happened in it, in the order kinds are
-  // listed in Happening::Kind.
+  // listed in Happening::Kind. Listens to the engine's facts from its first
+  // call on (and again for another engine).
   void AfterStep(gloam::Engine& engine, std::vector<Happening>& out);
 
 private:
-  void OnKill() { ++kills_; }
-  void OnHit() { ++hits_; }
-  void OnHeal() { ++heals_; }
+  void Hear(const facts::Fact& fact);
+  gloam::Vector3 Hands() const;
 
-  // A zombie under a knock order, known by address only: last frame's may be
-  // gone (parked, or its scene unloaded), so it is compared, never followed.
-  struct Knocked {
-    const void* object;
-    gloam::Vector3 at;
-  };
-  std::vector<Knocked> knocked_;
-  std::vector<Knocked> knockedNow_;
-
-  int kills_ = 0;
-  int hits_ = 0;
-  int heals_ = 0;
-  const void* controls_ = nullptr;
-  int taps_ = 0;
-  int grabTaps_ = 0;
-  const void* coins_ = nullptr;
-  int coinFrames_ = 0;  // frames the same balance has been read: it loads at its first step
-  int balance_ = 0;
+  facts::Attachment listening_;
+  gloam::Engine* engine_ = nullptr;
+  std::vector<Happening> heard_;  // since the last AfterStep
 };
 
 }  // namespace gloamrest::desktop

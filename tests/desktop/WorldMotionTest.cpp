@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/match/EventManager.h>
 
 #include <gloamrest/enemies/Zombie.h>
@@ -217,16 +218,40 @@ TEST_F(WorldMotion, TheWindowSoundsAHappeningWhenItHappensAndIsSilentOtherwise) 
   const std::filesystem::path file = root_ / "mixed.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  // The menu with its music never given a volume is silent: what is heard is the window's own.
-  Open();
+  // A match with its music at 0, its zombies sent away and none to come:
+  // what is heard is the window's own.
+  {
+    gloam::EngineOptions stored;
+    stored.profileDir = root_ / "profile";
+    gloam::Engine engine{std::move(stored)};
+    gloam::Prefs::SetFloat("musicVolume", 0);
+  }
+  DesktopOptions options = Options();
+  options.level = "forest";
+  Open(options);
+  gloam::Engine& engine = app_->engine();
+  for (const char* spawner : {"Spawner", "SpawnPoints2", "JumpersLeft", "JumpersRight", "Telekinesis Spawner"})
+    engine.Find(spawner)->SetActive(false);
+  other::EventManager::RecycleZombie();
+  Run(10);
+  const std::uintmax_t quiet = std::filesystem::file_size(file);
   Run(30);
   const std::uintmax_t before = std::filesystem::file_size(file);
-  EXPECT_GT(before, 4096u) << "the driver writes as it goes";
-  EXPECT_EQ(Loud(Samples(file)), 0) << "nothing happened, nothing is heard";
-  other::EventManager::Heal();  // a pickup tapped
+  EXPECT_GT(before, quiet + 4096) << "the driver writes as it goes";
+  const std::vector<std::int16_t> still = Samples(file, quiet);
+  EXPECT_EQ(Loud({still.begin(), still.begin() + static_cast<std::ptrdiff_t>((before - quiet) / 2)}), 0)
+      << "nothing happened, nothing is heard";
+
+  // A pickup tapped as a player taps it.
+  const float ahead = engine.Find("Hands")->transform().position().x;
+  gloam::SceneObject* pickup = engine.pool().Spawn(*engine.activeScene().FindTemplate("HpItem"), {ahead, 0.5f, 5},
+                                                    gloam::Quaternion::identity());
+  Run(1);
+  const std::uintmax_t tapped = std::filesystem::file_size(file);
+  Click(Projected(pickup->transform().position() + gloam::Vector3{0, 0.5f, 0}));
   Run(30);
   app_.reset();  // the mixer lets go of the file
-  EXPECT_GT(Loud(Samples(file, before)), 1000) << "the pickup's chime";
+  EXPECT_GT(Loud(Samples(file, tapped)), 1000) << "the pickup's chime";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <gloamrest/engine/core/ObjectPool.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/media/Animator.h>
+#include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/match/EventManager.h>
 
 namespace gloamrest::desktop {
@@ -118,18 +119,20 @@ TEST_F(WorldFeedbackTest, ABossFallIsToldAndPopsUpAndAnyPrizeShowsItsAmount) {
   EXPECT_EQ(feedback.popUps().live()[0].text, "boss down");
 
   auto* coins = engine.Find("Coins")->GetComponent<GUIScripts::Coins>();
-  coins->AddCoin(5);
+  const int before = coins->getCoins();
+  coins->GiveCoins();  // what a felled boss pays
   Step();
   ASSERT_EQ(Count(Kind::CoinPrize), 1);
-  EXPECT_EQ(First(Kind::CoinPrize)->amount, 5);
+  const int paid = coins->getCoins() - before;
+  EXPECT_EQ(First(Kind::CoinPrize)->amount, paid);
   EXPECT_TRUE(Cued(SoundCue::Coin));
-  EXPECT_EQ(feedback.popUps().live().back().text, "+5 coins");
+  EXPECT_EQ(feedback.popUps().live().back().text, "+" + std::to_string(paid) + (paid == 1 ? " coin" : " coins"));
   coins->Remove(3);
   Step();
   EXPECT_EQ(Count(Kind::CoinPrize), 0) << "spending is no prize";
 }
 
-TEST_F(WorldFeedbackTest, EveryHitIsToldItsSoundAndJoltAreSpacedAndTheJoltFollowsTheStoredEffects) {
+TEST_F(WorldFeedbackTest, EveryBiteIsToldItsSoundAndJoltAreSpacedAndTheJoltFollowsTheStoredEffects) {
   struct Case {
     const char* what;
     std::optional<int> stored;
@@ -142,14 +145,18 @@ TEST_F(WorldFeedbackTest, EveryHitIsToldItsSoundAndJoltAreSpacedAndTheJoltFollow
     WorldFeedback watch;
     if (c.stored) gloam::Prefs::SetInt(keys::EffectsOff, *c.stored);
     fresh.LoadScene("game");
+    for (const char* spawner : {"Spawner", "SpawnPoints2", "JumpersLeft", "JumpersRight", "Telekinesis Spawner"})
+      fresh.Find(spawner)->SetActive(false);
     fresh.Step(kFrame);
     watch.AfterStep(fresh);
+    // A zombie within reach of the hands bites every frame: half a second of it.
+    const gloam::Vector3 hands = fresh.Find("Hands")->transform().position();
+    fresh.pool().Spawn(*fresh.activeScene().FindTemplate("ZombieUsual"), {hands.x, 0, hands.z + 1.5f},
+                       gloam::Quaternion::Euler(0, 180, 0));
     int told = 0;
     int heard = 0;
     bool jolted = false;
-    // A zombie in reach hurts every frame: half a second of it.
     for (int i = 0; i < 32; ++i) {
-      other::EventManager::Hit();
       fresh.Step(kFrame);
       watch.AfterStep(fresh);
       for (const Happening& h : watch.happenings()) told += h.kind == Kind::HitTaken;
@@ -157,47 +164,62 @@ TEST_F(WorldFeedbackTest, EveryHitIsToldItsSoundAndJoltAreSpacedAndTheJoltFollow
       const gloam::Vector2 s = watch.shake();
       jolted = jolted || s.x != 0 || s.y != 0;
     }
-    EXPECT_EQ(told, 32);
-    EXPECT_EQ(heard, 2) << "at the first hit and 0.4 s on";
+    EXPECT_GE(told, 30) << "a bite a frame";
+    EXPECT_EQ(heard, 2) << "at the first bite and 0.4 s on";
     EXPECT_EQ(jolted, c.shakes);
   }
 }
 
 TEST_F(WorldFeedbackTest, ATapOnABossOrAPickupPunchesASwipeIsToldWhereItEndedAndATapIsNoSwipe) {
   Start();
-  auto* controls = engine.Find("Controls")->GetComponent<other::Controls>();
-  controls->countTouch += 1;  // as a counted boss tap leaves it
-  Step();
-  EXPECT_EQ(Count(Kind::BossTap), 1);
+  // A click as the player gives it: press, then release a frame later.
+  auto tap = [&](gloam::Vector3 world) {
+    const gloam::Vector3 s = engine.mainCamera()->WorldToScreenPoint(world);
+    engine.input().PressMouse(s.x, s.y);
+    Step();
+    engine.input().ReleaseMouse(s.x, s.y);
+    Step();
+  };
+  gloam::SceneObject* boss = Bring("ZombieBoss", 12);
+  const gloam::Vector3 bossAt = boss->transform().position();
+  tap(bossAt + gloam::Vector3{0, 1.75f, 0});
+  ASSERT_EQ(Count(Kind::BossTap), 1);
+  EXPECT_NEAR(First(Kind::BossTap)->at.z, boss->transform().position().z, 0.2f) << "told at the boss";
   EXPECT_TRUE(Cued(SoundCue::BossTap));
   EXPECT_EQ(feedback.handsMove(), HandsMove::Punch);
   for (int i = 0; i < 20; ++i) Step();
   EXPECT_EQ(feedback.handsMove(), HandsMove::Rest) << "back at rest once the punch is over";
+  boss->SetActive(false);
 
-  other::EventManager::Heal();
+  const float ahead = engine.Find("Hands")->transform().position().x;
+  gloam::SceneObject* pickup = engine.pool().Spawn(*engine.activeScene().FindTemplate("HpItem"), {ahead, 0.5f, 5},
+                                                    gloam::Quaternion::identity());
   Step();
+  const gloam::Vector3 pickupAt = pickup->transform().position();
+  tap(pickupAt + gloam::Vector3{0, 0.5f, 0});
   ASSERT_EQ(Count(Kind::Pickup), 1);
+  EXPECT_NEAR(First(Kind::Pickup)->at.x, pickupAt.x, 0.01f) << "told where the pickup was";
   EXPECT_TRUE(Cued(SoundCue::Pickup));
   EXPECT_EQ(feedback.handsMove(), HandsMove::Punch);
 
   const float h = static_cast<float>(engine.screenHeight());
-  engine.input().PressMouse(300, 400);
+  engine.input().PressMouse(300, 100);
   Step();
-  engine.input().MoveMouse(500, 400);
+  engine.input().MoveMouse(500, 100);
   Step();
-  engine.input().ReleaseMouse(700, 400);
+  engine.input().ReleaseMouse(700, 100);
   Step();
   ASSERT_EQ(Count(Kind::Swipe), 1);
   const Happening& swipe = *First(Kind::Swipe);
   EXPECT_TRUE(swipe.onScreen);
   EXPECT_FLOAT_EQ(swipe.at.x, 700);
-  EXPECT_FLOAT_EQ(swipe.at.y, h - 400) << "window pixels from the top";
+  EXPECT_FLOAT_EQ(swipe.at.y, h - 100) << "window pixels from the top";
   EXPECT_TRUE(Cued(SoundCue::Swipe));
   EXPECT_FALSE(feedback.trail().points().empty());
 
-  engine.input().PressMouse(300, 400);
+  engine.input().PressMouse(300, 100);
   Step();
-  engine.input().ReleaseMouse(302, 400);
+  engine.input().ReleaseMouse(302, 100);
   Step();
   EXPECT_EQ(Count(Kind::Swipe), 0) << "a tap";
 }
