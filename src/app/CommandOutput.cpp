@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iostream>
 
+#include <gloamrest/engine/core/Portability.h>
+
 namespace gloamrest::app {
 
 void PrintResult(const AppContext& context, const nlohmann::ordered_json& json, const std::string& text) {
@@ -19,7 +21,7 @@ nlohmann::ordered_json NumberOrText(const std::string& text) {
   std::int64_t whole = 0;
   if (auto [at, error] = std::from_chars(begin, end, whole); error == std::errc{} && at == end) return whole;
   double number = 0;
-  if (auto [at, error] = std::from_chars(begin, end, number); error == std::errc{} && at == end && std::isfinite(number))
+  if (auto [at, error] = gloam::portable::from_chars(begin, end, number); error == std::errc{} && at == end && std::isfinite(number))
     return number;
   return text;
 }

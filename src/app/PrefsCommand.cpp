@@ -9,6 +9,7 @@
 
 #include <gloamrest/economy/SecurePrefs.h>
 #include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Portability.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include "app/Command.h"
 #include "app/CommandOutput.h"
@@ -54,7 +55,7 @@ const char* TypeName(Type t) { return t == Type::Int ? "int" : t == Type::Float 
 
 std::string FloatText(float f) {
   char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f);
+  auto [end, ec] = gloam::portable::to_chars(buffer, buffer + sizeof buffer, f);
   return std::string(buffer, end);
 }
 
@@ -87,7 +88,7 @@ std::optional<std::int32_t> ParseInt(std::string_view text) {
 
 std::optional<float> ParseFloat(std::string_view text) {
   float v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  auto [end, ec] = gloam::portable::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
   return v;
 }

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <gloamrest/economy/StoredKeys.h>
+#include <gloamrest/engine/core/Portability.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/ui/Dropdown.h>
 #include <gloamrest/engine/ui/InputField.h>
@@ -62,7 +63,7 @@ private:
 
 std::string FloatText(float f) {
   char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f);
+  const auto [end, ec] = gloam::portable::to_chars(buffer, buffer + sizeof buffer, f);
   return ec == std::errc() ? std::string(buffer, end) : fmt::format("{}", f);
 }
 
@@ -108,7 +109,7 @@ float ParseVolume(const SettingsOptions& o) {
   float v = 0;
   const char* first = o.value.data();
   const char* last = first + o.value.size();
-  const auto [end, ec] = std::from_chars(first, last, v);
+  const auto [end, ec] = gloam::portable::from_chars(first, last, v);
   if (o.value.empty() || ec != std::errc() || end != last || !std::isfinite(v) || v < 0 || v > 1)
     throw CommandError(fmt::format("{} takes a number from 0 to 1 with '.' as the decimal point (for example 0.5); "
                                    "'{}' is not one",

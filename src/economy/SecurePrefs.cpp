@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <gloamrest/engine/core/Portability.h>
 #include <gloamrest/engine/device/Application.h>
 #include <gloamrest/engine/device/Prefs.h>
 #include <gloamrest/engine/device/SystemInfo.h>
@@ -17,7 +18,7 @@ template <typename Number>
 std::optional<Number> ParseWhole(std::string_view text) {
   Number number{};
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, number);
+  const auto [stop, error] = gloam::portable::from_chars(text.data(), end, number);
   if (error != std::errc{} || stop != end) return std::nullopt;
   return number;
 }
@@ -25,7 +26,7 @@ std::optional<Number> ParseWhole(std::string_view text) {
 template <typename Number>
 std::string Format(Number number) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+  const auto result = gloam::portable::to_chars(buffer, buffer + sizeof buffer, number);
   return std::string(buffer, result.ptr);
 }
 

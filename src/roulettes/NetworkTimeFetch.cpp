@@ -8,47 +8,15 @@
 
 #include <fmt/format.h>
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/device/Application.h>
+#include "roulettes/TimeAttribute.h"
 
 #ifndef GLOAMREST_BUILD_UNIX_DAY
 #error "GLOAMREST_BUILD_UNIX_DAY (days from 1970 to the build) comes from src/CMakeLists.txt"
 #endif
 
 namespace {
-
-// The page's instant: what follows the first `time="` at a word boundary, up
-// to the next double quote.
-class TimeAttribute {
-public:
-  TimeAttribute() {
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(R"((?<=\btime=")[^"]*)"), PCRE2_ZERO_TERMINATED, 0, &error,
-                          &offset, nullptr);
-    if (!code_) throw std::logic_error("the time page pattern does not compile");
-  }
-  TimeAttribute(const TimeAttribute&) = delete;
-  TimeAttribute& operator=(const TimeAttribute&) = delete;
-  ~TimeAttribute() { pcre2_code_free(code_); }
-
-  std::optional<std::string_view> FirstMatch(std::string_view subject) const {
-    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
-        pcre2_match_data_create_from_pattern(code_, nullptr), pcre2_match_data_free);
-    if (!match) return std::nullopt;
-    const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0,
-                               match.get(), nullptr);
-    if (rc < 0) return std::nullopt;  // no match, or the match gave up
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.get());
-    return subject.substr(ovector[0], ovector[1] - ovector[0]);
-  }
-
-private:
-  pcre2_code* code_ = nullptr;
-};
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -175,8 +143,7 @@ NetworkTimeFetch::Outcome NetworkTimeFetch::TryTimePage(gloam::NetworkTransport&
 }
 
 std::optional<DateTime> NetworkTimeFetch::TimePageInstant(std::string_view body) {
-  static const TimeAttribute pattern;
-  const std::optional<std::string_view> digits = pattern.FirstMatch(body);
+  const std::optional<std::string_view> digits = gloamrest::roulettes::FirstTimeAttribute(body);
   if (!digits) return std::nullopt;
   const std::optional<std::int64_t> microseconds = ParseInt64(*digits);
   if (!microseconds) return std::nullopt;

@@ -50,8 +50,9 @@ foreach(header IN LISTS installed)
       string(APPEND problems "\n  ${header}: '${line}' (public headers include each other as <gloamrest/...>)")
       continue()
     endif()
-    # The standard library's headers have neither a folder nor an extension.
-    if(name MATCHES "^gloamrest/" OR name MATCHES "^[a-z_0-9]+$")
+    # The standard library's headers have neither a folder nor an extension
+    # (but for its experimental/ ones, which an older library has instead).
+    if(name MATCHES "^gloamrest/" OR name MATCHES "^(experimental/)?[a-z_0-9]+$")
       continue()
     endif()
     set(known FALSE)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <coroutine>
+#include <gloamrest/engine/core/Portability.h>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -56,14 +56,14 @@ public:
 
     /// The coroutine machinery (called by the compiler).
     Routine get_return_object() {
-      return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+      return Routine{portable::coroutine_handle<promise_type>::from_promise(*this)};
     }
     /// Suspends before the body: StartRoutine runs it.
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    portable::suspend_always initial_suspend() noexcept { return {}; }
     // An ended body frees its frame at once; the scheduler learns of the end
     // from the thread's mark, without a second call into the frame.
     /// Marks the end for the scheduler; the frame then frees itself.
-    std::suspend_never final_suspend() noexcept {
+    portable::suspend_never final_suspend() noexcept {
       MarkEnded();
       return {};
     }
@@ -84,19 +84,19 @@ public:
     static void operator delete(void* frame, std::size_t size) noexcept;
 
     /// `co_await WaitForSeconds{s}`.
-    std::suspend_always await_transform(WaitForSeconds w) noexcept {
+    portable::suspend_always await_transform(WaitForSeconds w) noexcept {
       wait = Wait::Seconds;
       seconds = w.seconds;
       return {};
     }
     /// `co_await NextFrame{}`.
-    std::suspend_always await_transform(NextFrame) noexcept {
+    portable::suspend_always await_transform(NextFrame) noexcept {
       wait = Wait::Frame;
       return {};
     }
   };
   /// The coroutine the scheduler resumes.
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = portable::coroutine_handle<promise_type>;
 
   /// No routine: StartRoutine of it returns 0.
   Routine() = default;

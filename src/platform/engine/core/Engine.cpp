@@ -16,6 +16,7 @@
 #include "platform/engine/scenedata/SceneJson.h"
 #include "platform/engine/scenedata/SceneLoader.h"
 #include "platform/engine/scenedata/SceneSource.h"
+#include "platform/services/DefaultServices.h"
 #include "platform/services/DesktopBrowser.h"
 #include "platform/services/DeviceId.h"
 #include "platform/services/MemoryPreferenceStore.h"
@@ -25,9 +26,6 @@
 #include "platform/services/SandboxAds.h"
 #include "platform/services/SandboxStore.h"
 #include "platform/services/SettingsFile.h"
-#include "platform/services/SocketNetworkTransport.h"
-#include "platform/services/SqlitePreferenceStore.h"
-#include "platform/services/SqliteSecureStore.h"
 
 namespace gloam {
 namespace {
@@ -78,14 +76,14 @@ Engine::Engine(EngineOptions options)
       profileLock_ = std::make_unique<ProfileLock>(*options_.profileDir,
                                                    std::chrono::milliseconds(effective.profile.lockWaitMs));
       prefs_ = options_.prefs ? std::move(options_.prefs)
-                              : std::make_unique<SqlitePreferenceStore>(*options_.profileDir / "prefs.sqlite");
+                              : OpenProfilePreferences(*options_.profileDir);
       deviceId_ = options_.deviceId ? *options_.deviceId : LoadOrCreateDeviceId(*options_.profileDir);
     } else {
       prefs_ = options_.prefs ? std::move(options_.prefs) : std::make_unique<MemoryPreferenceStore>();
       deviceId_ = options_.deviceId.value_or(kFixedDeviceId);
     }
     if (options_.settings) settings_ = *options_.settings;
-    network_ = options_.network ? options_.network : std::make_shared<SocketNetworkTransport>();
+    network_ = options_.network ? options_.network : MakeNetworkTransport();
     secure_ = std::move(options_.secureStore);
     store_ = options_.store ? std::move(options_.store) : std::make_unique<SandboxStore>();
     // An engine without a profile is a test or a tool: it must not open windows.
@@ -140,7 +138,7 @@ Engine* Engine::TryCurrent() { return current; }
 SecureStore& Engine::secure() {
   if (!secure_) {
     if (options_.profileDir) {
-      secure_ = std::make_unique<SqliteSecureStore>(*options_.profileDir / "secure.sqlite");
+      secure_ = OpenProfileSecureStore(*options_.profileDir);
     } else {
       secure_ = std::make_unique<MemorySecureStore>();
     }

@@ -1,7 +1,7 @@
 #include "platform/engine/core/RoutineScheduler.h"
 
 #include <algorithm>
-#include <bit>
+#include <gloamrest/engine/core/Portability.h>
 #include <exception>
 
 #include <fmt/format.h>
@@ -129,7 +129,7 @@ void RoutineScheduler::StopAll(Component& owner) {
 
 void RoutineScheduler::Free(std::uint32_t index, FrameLeft frameLeft) {
   Slot& s = slots_[index];
-  const Routine::Handle handle = s.handle;
+  Routine::Handle handle = s.handle;
   Component& owner = *s.owner;
   if (s.prevOfOwner != kNone)
     slots_[s.prevOfOwner].nextOfOwner = s.nextOfOwner;
@@ -153,7 +153,7 @@ std::size_t RoutineScheduler::Pending() const {
 // --- resuming ------------------------------------------------------------------
 
 std::uint16_t RoutineScheduler::QueueFor(float seconds) {
-  const auto bits = std::bit_cast<std::uint32_t>(seconds);
+  const auto bits = portable::bit_cast<std::uint32_t>(seconds);
   std::uint16_t spare = kNotQueued;
   for (std::uint16_t i = 1; i < queuesInUse_; ++i)
     if (lengths_[i] == bits) return i;
