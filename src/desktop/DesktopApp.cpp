@@ -255,7 +255,7 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
 const DrawList& DesktopApp::BuildFrame() {
   list_.Clear();
   view_.Collect(*engine_);
-  world_.Draw(*engine_, view_, list_);
+  world_.Draw(*engine_, view_, list_, &feedback_);
   const double now = engine_->unscaledTime();
   const std::string* toast = toasts_.Current(now);
   canvas_.Draw(*engine_, view_, input_->widgets(), list_, {toast, toast ? toasts_.Age(now) : 0, deathCause_});
@@ -309,6 +309,8 @@ bool DesktopApp::Frame(bool capture) {
     if (answers_.wheelFailed()) engine_->Press("Canvas/Wheel/CloseButton");
   }
   audio_->Update(*engine_);
+  feedback_.AfterStep(*engine_);
+  for (const SoundCue cue : feedback_.cues()) audio_->Play(cue);
   ApplyEngineScreen();
   if (engine_->quitRequested()) closed_ = true;
 

@@ -18,6 +18,7 @@
 #include "PressAnswers.h"
 #include "Toasts.h"
 #include "WorldDrawer.h"
+#include "WorldFeedback.h"
 #include "audio/DesktopAudio.h"
 
 namespace gloamrest::autoplay {
@@ -64,6 +65,7 @@ public:
   SDL_Window* window() { return window_; }
   long frames() const { return frames_; }
   HostInput& input() { return *input_; }
+  const WorldFeedback& feedback() const { return feedback_; }
 
   // Builds what to draw for the engine's current state, without drawing it
   // (what the benchmark measures).
@@ -93,6 +95,7 @@ private:
   std::optional<InputScript> script_;
   gloam::DrawView view_;
   WorldDrawer world_;
+  WorldFeedback feedback_;  // what the world's picture and sounds answer
   CanvasDrawer canvas_;
   DrawList list_;
   Toasts toasts_;
