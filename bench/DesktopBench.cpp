@@ -11,10 +11,10 @@
 
 namespace {
 
-using gloamrest::desktop::CanvasDrawer;
-using gloamrest::desktop::DrawList;
-using gloamrest::desktop::HostWidgets;
-using gloamrest::desktop::WorldDrawer;
+using gloamrest::frontend::CanvasDrawer;
+using gloamrest::frontend::DrawList;
+using gloamrest::frontend::HostWidgets;
+using gloamrest::frontend::WorldDrawer;
 
 gloam::EngineOptions Screen1280x720() {
   gloam::EngineOptions options;

@@ -19,6 +19,7 @@
 #include "Toasts.h"
 #include "WorldDrawer.h"
 #include "WorldFeedback.h"
+#include "FrontendNames.h"
 #include "audio/DesktopAudio.h"
 
 namespace gloamrest::autoplay {

@@ -5,6 +5,7 @@
 #include <gloamrest/engine/core/Math.h>
 #include "CanvasDrawer.h"
 #include "FrameLayout.h"
+#include "FrontendNames.h"
 
 namespace gloam {
 class Engine;

@@ -161,9 +161,17 @@ void Painter::Paint(const DrawList& list) {
   ++frame_;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const DrawList::Batch& b : list.batches) {
-    if (b.kind == DrawList::Batch::Kind::Triangles)
-      SDL_RenderGeometry(renderer_, nullptr, list.vertices.data() + b.first, b.count, nullptr, 0);
-    else
+    if (b.kind == DrawList::Batch::Kind::Triangles) {
+      // The shared description has its own vertex type: copied into SDL's, the buffer kept between frames.
+      sdlVertices_.resize(static_cast<std::size_t>(b.count));
+      for (int i = 0; i < b.count; ++i) {
+        const frontend::Vertex& v = list.vertices[static_cast<std::size_t>(b.first + i)];
+        sdlVertices_[static_cast<std::size_t>(i)] = {{v.position.x, v.position.y},
+                                                     {v.color.r, v.color.g, v.color.b, v.color.a},
+                                                     {0, 0}};
+      }
+      SDL_RenderGeometry(renderer_, nullptr, sdlVertices_.data(), b.count, nullptr, 0);
+    } else
       DrawText(list.texts[static_cast<std::size_t>(b.first)]);
   }
   std::erase_if(lines_, [&](auto& entry) {

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include "DrawList.h"
 #include "TextFit.h"
+#include "FrontendNames.h"
 
 namespace gloamrest::desktop {
 
@@ -52,6 +54,7 @@ private:
   mutable std::unordered_map<std::string, int> widths_;  // at kMeasureSize
   mutable std::string widthKey_;
   std::uint64_t frame_ = 0;
+  std::vector<SDL_Vertex> sdlVertices_;  // one triangle run in SDL's vertex type
 };
 
 }  // namespace gloamrest::desktop

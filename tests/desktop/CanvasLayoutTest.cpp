@@ -8,7 +8,7 @@
 #include "CanvasFit.h"
 #include "TextFit.h"
 
-namespace gloamrest::desktop {
+namespace gloamrest::frontend {
 namespace {
 
 // Every character as wide as half the font size: widths a test can work out.
@@ -77,4 +77,4 @@ TEST(CanvasFit, KeepsTheAspectAtEveryScreenShapeAndAnchorsByThirds) {
 }
 
 }  // namespace
-}  // namespace gloamrest::desktop
+}  // namespace gloamrest::frontend

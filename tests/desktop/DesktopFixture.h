@@ -75,7 +75,8 @@ public:
   }
 
   // The colour, lit or shaded: a multiple of it within a few levels.
-  static ::testing::AssertionResult LooksLike(SDL_Color pixel, SDL_Color colour) {
+  template <class Pixel, class Shade>  // SDL's colour read back, or the frame's own
+  static ::testing::AssertionResult LooksLike(Pixel pixel, Shade colour) {
     const float p[3] = {float(pixel.r), float(pixel.g), float(pixel.b)};
     const float c[3] = {float(colour.r), float(colour.g), float(colour.b)};
     const float k = (p[0] * c[0] + p[1] * c[1] + p[2] * c[2]) / (c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);

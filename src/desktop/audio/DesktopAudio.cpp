@@ -12,7 +12,7 @@
 
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/media/SoundNotices.h>
-#include "audio/Synth.h"
+#include "Synth.h"
 
 namespace gloamrest::desktop {
 namespace {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "SoundCue.h"
+#include "FrontendNames.h"
 
 namespace gloam {
 class Engine;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace gloamrest::desktop {
+namespace gloamrest::frontend {
 namespace {
 
 using gloam::Vector3;
@@ -168,4 +168,4 @@ TEST(HandsPose, EachMoveLeavesItsRestAndComesBackAtItsEnd) {
 }
 
 }  // namespace
-}  // namespace gloamrest::desktop
+}  // namespace gloamrest::frontend

@@ -8,7 +8,7 @@
 #include "MotionClock.h"
 #include "ViewShake.h"
 
-namespace gloamrest::desktop {
+namespace gloamrest::frontend {
 namespace {
 
 using Kind = Happening::Kind;
@@ -135,4 +135,4 @@ TEST(MotionClock, EachBodyCountsFromWhenItsMotionBegan) {
 }
 
 }  // namespace
-}  // namespace gloamrest::desktop
+}  // namespace gloamrest::frontend

@@ -4,7 +4,7 @@
 
 #include <gloamrest/engine/device/Input.h>
 
-namespace gloamrest::desktop {
+namespace gloamrest::frontend {
 namespace {
 
 constexpr float kHeight = 720;
@@ -87,4 +87,4 @@ TEST_F(SwipeTrailTest, MovesWithoutAPressLeaveNothing) {
 }
 
 }  // namespace
-}  // namespace gloamrest::desktop
+}  // namespace gloamrest::frontend

@@ -18,7 +18,7 @@
 #include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/match/EventManager.h>
 
-namespace gloamrest::desktop {
+namespace gloamrest::frontend {
 namespace {
 
 using Kind = Happening::Kind;
@@ -259,4 +259,4 @@ TEST_F(WorldFeedbackTest, MotionLengthsAreTheScenesClipsWhereItHasThem) {
 }
 
 }  // namespace
-}  // namespace gloamrest::desktop
+}  // namespace gloamrest::frontend
