@@ -7,11 +7,11 @@
 
 namespace gloamrest::frontend {
 
-// A line of text to draw: the painter renders it with the window's font,
+// A line of text to draw: the front-end's painter renders it with its font,
 // shrunk to fit its box when it is wider.
 struct TextRun {
   std::string_view text;  // points into the engine's widgets or the builder's captions
-  RectF box{};        // window pixels, top left origin
+  RectF box{};        // screen pixels, top left origin
   float size = 16;        // pixel height of the font
   Colour color{255, 255, 255, 255};
   bool alignLeft = false;  // else centred

@@ -5,8 +5,8 @@
 
 namespace gloamrest::frontend {
 
-// How wide a line of text is in the window's font; the painter's font gives
-// it, a test may give a fixed advance.
+// How wide a line of text is in the front-end's font: each front-end measures
+// with its own (SDL_ttf in the window), a test may give a fixed advance.
 class TextMeasure {
 public:
   virtual ~TextMeasure() = default;
