@@ -2,30 +2,46 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <exception>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <mutex>
-#include <optional>
+#include <set>
+#include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
 
 #include "app/Command.h"
+#include "app/MatchSummary.h"
 #include "app/Study.h"
+#include "app/StudyOutput.h"
 #include "app/StudyPlot.h"
+#include "platform/services/InputFile.h"
 
 namespace gloamrest::app {
 namespace {
+
+namespace fs = std::filesystem;
+
+// The most seeds one study runs per cell, and threads per core: bounds that
+// keep a mistyped option from taking the machine.
+constexpr std::uint64_t kMaxSeeds = 1'000'000;
+constexpr unsigned kJobsPerCore = 4;
+// A match CSV holds about 100 bytes a match: this is some 2 million matches.
+constexpr std::size_t kStudyCsvLimit = 256u * 1024 * 1024;
 
 struct StudyOptions {
   StudyGrid grid;
   std::string seeds = "1";
   unsigned jobs = 0;  // 0: the cores
-  std::string csvFile;
-  std::string plotFile;
+  std::vector<std::string> variants;
+  std::string csvFile, livesFile, minutesFile, eventsDir, plotFile;
   std::string shard;
   std::vector<std::string> mergeFiles;
 };
@@ -34,79 +50,218 @@ struct Shard {
   std::size_t index = 0, count = 1;  // this slice takes the matches whose grid index % count == index
 };
 
-Shard ParseShard(const std::string& text) {
+bool ParseCount(std::string_view text, std::uint64_t& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc{} && end == text.data() + text.size();
+}
+
+// K/N with 1 <= K <= N <= the grid's size: a slice past the grid would be
+// empty, and a wrapped count would run the wrong matches.
+Shard ParseShard(const std::string& text, std::size_t gridSize) {
   Shard s;
   if (text.empty()) return s;
   const std::size_t slash = text.find('/');
-  std::size_t k = 0, n = 0;
-  try {
-    if (slash == std::string::npos) throw std::invalid_argument("no slash");
-    std::size_t used = 0;
-    k = std::stoul(text.substr(0, slash), &used);
-    if (used != slash) throw std::invalid_argument("trailing");
-    n = std::stoul(text.substr(slash + 1), &used);
-    if (used != text.size() - slash - 1) throw std::invalid_argument("trailing");
-  } catch (const std::exception&) {
-    n = 0;
-  }
-  if (n == 0 || k == 0 || k > n)
+  std::uint64_t k = 0, n = 0;
+  const bool parsed = slash != std::string::npos && ParseCount(std::string_view(text).substr(0, slash), k) &&
+                      ParseCount(std::string_view(text).substr(slash + 1), n);
+  if (!parsed || k == 0 || k > n)
     throw CommandError("--shard must be K/N with 1 <= K <= N (slice K of N), not '" + text + "'", 2);
-  s.index = k - 1;
-  s.count = n;
+  if (n > gridSize)
+    throw CommandError(fmt::format("--shard {}: the grid has {} match{}, so N may be at most {}", text, gridSize,
+                                   gridSize == 1 ? "" : "es", gridSize),
+                       2);
+  s.index = static_cast<std::size_t>(k - 1);
+  s.count = static_cast<std::size_t>(n);
   return s;
 }
 
-// Summary, CSV and plot of a set of rows, as `study` and `study merge` both give them.
-void Report(const AppContext& context, std::vector<StudyRow> rows, const StudyOptions& o) {
-  SortRows(rows);
-  if (!o.csvFile.empty()) {
-    std::ofstream csv(o.csvFile, std::ios::trunc);
-    if (!csv) throw CommandError("cannot write the CSV file '" + o.csvFile + "'; check the path", 2);
-    WriteCsv(csv, rows);
-    if (!csv.flush()) throw CommandError("could not finish the CSV file '" + o.csvFile + "'", 2);
+unsigned Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Every output named, checked before the first match: its kind by its
+// extension, that it can be made, and that no two name the same file.
+void CheckOutputs(const StudyOptions& o, const AppContext& context) {
+  const std::string profile = context.ProfileDir().string();
+  std::map<fs::path, std::string> seen;
+  auto claim = [&](const std::string& file, const std::string& option) {
+    std::error_code ignored;
+    const fs::path key = fs::weakly_canonical(fs::absolute(file, ignored), ignored);
+    if (const auto it = seen.find(key); it != seen.end())
+      throw CommandError(option + " and " + it->second + " both name '" + file + "'; give each its own file", 2);
+    seen[key] = option;
+  };
+  for (const auto& [file, option] : {std::pair{&o.csvFile, "--csv"}, {&o.livesFile, "--lives-csv"},
+                                     {&o.minutesFile, "--minutes-csv"}}) {
+    if (file->empty()) continue;
+    if (!EndsWith(*file, ".csv"))
+      throw CommandError(fmt::format("{} writes CSV only; name the file *.csv, not '{}'", option, *file), 2);
+    claim(*file, option);
+    StudyOutput::CheckWritable(*file, option, profile);
   }
-  const std::vector<StudyCell> cells = Cells(rows);
+  if (!o.plotFile.empty()) {
+    claim(o.plotFile, "--plot");
+    CheckPlotFile(o.plotFile);
+    StudyOutput::CheckWritable(o.plotFile, "--plot", profile);
+  }
+  if (!o.eventsDir.empty()) {
+    std::error_code error;
+    fs::create_directories(o.eventsDir, error);
+    if (!fs::is_directory(o.eventsDir))
+      throw CommandError("--events-dir '" + o.eventsDir + "' is not a folder that can be made; name a folder", 2);
+    StudyOutput::CheckWritable((fs::path(o.eventsDir) / "probe.jsonl").string(), "--events-dir", profile);
+  }
+}
+
+// Lists in the order outputs give them, each value once.
+template <class T, class Order>
+void Canonical(std::vector<T>& values, const char* option, Order order) {
+  std::stable_sort(values.begin(), values.end(), [&](const T& a, const T& b) { return order(a) < order(b); });
+  for (std::size_t i = 1; i < values.size(); ++i)
+    if (values[i] == values[i - 1])
+      throw CommandError(fmt::format("{} names {} twice; give each once", option, values[i]), 2);
+}
+
+// "NAME=SCENEDIR", in the order given; the built-in scenes (or --scenes) are
+// the first variant, `base`, unless a variant of that name takes its place.
+std::vector<StudyVariant> ParseVariants(const std::vector<std::string>& given) {
+  std::vector<StudyVariant> variants{StudyVariant{}};
+  for (const std::string& text : given) {
+    const std::size_t equals = text.find('=');
+    const std::string name = text.substr(0, equals);
+    if (equals == std::string::npos || !IsVariantName(name))
+      throw CommandError("--variant must be NAME=SCENEDIR with a NAME of letters, digits, '-', '_' or '.', not '" +
+                             text + "'",
+                         2);
+    const std::string dir = text.substr(equals + 1);
+    std::error_code ignored;
+    if (dir.empty() || !fs::is_regular_file(fs::path(dir) / "build.json", ignored))
+      throw CommandError("--variant " + name + ": '" + dir + "' is not a scene folder (it has no build.json); name "
+                             "a folder like the built-in scenes/",
+                         2);
+    if (name == "base" && !variants.front().sceneDir) {
+      variants.front().sceneDir = dir;
+      continue;
+    }
+    for (const StudyVariant& v : variants)
+      if (v.name == name) throw CommandError("--variant " + name + " is given twice; give each name once", 2);
+    variants.push_back({name, dir});
+  }
+  return variants;
+}
+
+// Hands each match's rows to the CSVs in grid order, whichever thread ran it.
+// Only when CSVs are asked for, once a match: the figures need no lock.
+class OrderedRows {
+public:
+  OrderedRows(StudyOutput* matches, StudyOutput* lives) : matches_(matches), lives_(lives) {}
+  bool wanted() const { return matches_ || lives_; }
+  void Put(std::size_t index, std::string matchLine, std::string lifeLines) {
+    std::lock_guard lock(lock_);
+    pending_[index] = {std::move(matchLine), std::move(lifeLines)};
+    for (auto it = pending_.begin(); it != pending_.end() && it->first == next_; it = pending_.erase(it), ++next_) {
+      if (matches_) matches_->Write(it->second.first);
+      if (lives_) lives_->Write(it->second.second);
+    }
+  }
+
+private:
+  StudyOutput* matches_;
+  StudyOutput* lives_;
+  std::mutex lock_;
+  std::map<std::size_t, std::pair<std::string, std::string>> pending_;
+  std::size_t next_ = 0;
+};
+
+// Minutes CSV, plot and summary of a study's tally, as `study` and `study merge` both give them.
+void Report(const AppContext& context, const StudyTally& tally, const StudyOptions& o) {
+  if (!o.minutesFile.empty()) WriteStudyFile(o.minutesFile, MinutesCsv(tally));
   std::vector<std::string> series;
-  if (!o.plotFile.empty()) series = DrawStudy(cells, o.plotFile);
+  if (!o.plotFile.empty()) series = DrawStudy(tally, o.plotFile);
   if (context.json) {
-    nlohmann::ordered_json out = StudyJson(cells);
+    nlohmann::ordered_json out = StudyJson(tally);
     if (!o.plotFile.empty()) out["plot"] = {{"file", o.plotFile}, {"series", series}};
     std::cout << out.dump() << "\n";
   } else {
-    std::cout << StudyTable(cells);
-    if (!o.plotFile.empty())
-      std::cout << fmt::format("Plot: {} series (one a cell) drawn to {}.\n", series.size(), o.plotFile);
+    std::cout << StudyTable(tally);
+    if (!o.plotFile.empty()) std::cout << fmt::format("Plot: {} series drawn to {}.\n", series.size(), o.plotFile);
   }
 }
 
 void RunStudy(const AppContext& given, StudyOptions o) {
   if (!ParseSeeds(o.seeds, o.grid.firstSeed, o.grid.lastSeed))
     throw CommandError("--seeds must be A..B (A <= B) or one seed, not '" + o.seeds + "'", 2);
+  if (static_cast<std::uint64_t>(o.grid.lastSeed) - o.grid.firstSeed + 1 > kMaxSeeds)
+    throw CommandError(fmt::format("--seeds {} is more than {} seeds; run a shorter range, or split the study in "
+                                   "ranges and join their CSVs with study merge",
+                                   o.seeds, kMaxSeeds),
+                       2);
   for (double skill : o.grid.skills)
     if (!(skill >= 0 && skill <= 1)) throw CommandError("--skills must each be between 0 and 1", 2);
   if (!(o.grid.seconds > 0) || o.grid.seconds > 24 * 3600)
     throw CommandError("--seconds must be more than 0 and at most a day of game time", 2);
-  const Shard shard = ParseShard(o.shard);
-  std::vector<std::size_t> mine;
-  for (std::size_t i = shard.index; i < o.grid.size(); i += shard.count) mine.push_back(i);
-  if (!o.plotFile.empty()) CheckPlotFile(o.plotFile);
+  const unsigned cores = Cores();
+  if (o.jobs > kJobsPerCore * cores)
+    throw CommandError(fmt::format("--jobs {} is more than {} threads ({} per core on this machine's {}); give at "
+                                   "most {}",
+                                   o.jobs, kJobsPerCore * cores, kJobsPerCore, cores, kJobsPerCore * cores),
+                       2);
+  Canonical(o.grid.levels, "--levels", LevelOrder);
+  Canonical(o.grid.modes, "--modes", ModeOrder);
+  Canonical(o.grid.skills, "--skills", [](double s) { return s; });
+  o.grid.variants = ParseVariants(o.variants);
+  const Shard shard = ParseShard(o.shard, o.grid.size());
+  // The slice's matches are counted, not listed: the grid may be large.
+  const std::size_t count = o.grid.size() / shard.count + (shard.index < o.grid.size() % shard.count ? 1 : 0);
+  CheckOutputs(o, given);
 
-  // Each match on a throw-away profile, so it depends only on its options.
-  AppContext context = given;
-  context.fresh = true;
-  context.profileDir.reset();
+  // Each match on a throw-away profile, so it depends only on its options;
+  // each variant on its own scenes.
+  std::vector<AppContext> contexts;
+  for (const StudyVariant& v : o.grid.variants) {
+    AppContext& context = contexts.emplace_back(given);
+    context.fresh = true;
+    context.profileDir.reset();
+    if (v.sceneDir) context.sceneDir = v.sceneDir;
+  }
 
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t jobs = std::max<std::size_t>(1, std::min<std::size_t>(o.jobs ? o.jobs : cores, mine.size()));
-  std::vector<std::optional<StudyRow>> rows(mine.size());
+  std::optional<StudyOutput> csv, lives;
+  if (!o.csvFile.empty()) (csv.emplace(o.csvFile), csv->Write(std::string(kMatchCsvHeader) + "\n"));
+  if (!o.livesFile.empty()) (lives.emplace(o.livesFile), lives->Write(std::string(kLivesCsvHeader) + "\n"));
+  OrderedRows rows(csv ? &*csv : nullptr, lives ? &*lives : nullptr);
+
+  const std::size_t jobs = std::max<std::size_t>(1, std::min<std::size_t>(o.jobs ? o.jobs : cores, count));
+  // One tally a thread: sums of whole numbers, joined in any order to the same figures.
+  std::vector<StudyTally> tallies(jobs);
   std::atomic<std::size_t> next{0}, done{0};
   std::atomic<bool> failed{false};
   std::exception_ptr failure;
   std::mutex failureLock;
-  auto work = [&] {
-    for (std::size_t i; !failed && (i = next++) < mine.size();) {
+  auto work = [&](std::size_t thread) {
+    for (std::size_t i; !failed && (i = next++) < count;) {
       try {
-        rows[i] = StudyRow::From(RunMatch(context, o.grid.At(mine[i])));
+        const StudyGrid::Match match = o.grid.At(shard.index + i * shard.count);
+        MatchHooks hooks;
+        hooks.keepEvents = true;  // the kills by minute come from the events
+        const MatchResult result = RunMatch(contexts[match.cell.variantIndex], match.setup, hooks);
+        const MatchRecord record = RecordMatch(result, match.cell);
+        if (!o.eventsDir.empty()) {
+          std::string text;
+          for (const MatchEvent& e : result.events) text += EventLine(e) + "\n";
+          WriteStudyFile((fs::path(o.eventsDir) / fmt::format("{}-{}-{}-{}-{}.jsonl", match.cell.variant,
+                                                              match.cell.level, match.cell.mode, match.cell.skill,
+                                                              match.setup.seed))
+                             .string(),
+                         text);
+        }
+        tallies[thread].Add(record);
+        if (rows.wanted()) {
+          std::string lifeLines;
+          for (const LifeRow& life : record.lives) lifeLines += CsvLine(life);
+          rows.Put(i, CsvLine(record.row), std::move(lifeLines));
+        }
       } catch (...) {
         std::lock_guard lock(failureLock);
         if (!failure) failure = std::current_exception();
@@ -117,48 +272,153 @@ void RunStudy(const AppContext& given, StudyOptions o) {
   };
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> threads;
-  for (std::size_t t = 0; t < jobs; ++t) threads.emplace_back(work);
-  const bool progress = isatty(STDERR_FILENO) && !context.json;
+  std::string notStarted;
+  for (std::size_t t = 0; t < jobs; ++t) {
+    try {
+      threads.emplace_back(work, t);
+    } catch (const std::system_error& e) {
+      // The started ones stop after their match and are joined below.
+      notStarted = fmt::format("could not start thread {} of {} ({}); give fewer --jobs", t + 1, jobs, e.what());
+      failed = true;
+      break;
+    }
+  }
+  const bool progress = isatty(STDERR_FILENO) && !given.json;
   auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   if (progress) {
-    while (done < mine.size() && !failed) {
-      std::cerr << fmt::format("\r{:>6}/{} matches  {:.1f} s  {} threads", done.load(), mine.size(), seconds(), jobs)
+    while (done < count && !failed) {
+      std::cerr << fmt::format("\r{:>6}/{} matches  {:.1f} s  {} threads", done.load(), count, seconds(), jobs)
                 << std::flush;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   }
   for (std::thread& t : threads) t.join();
+  if (!notStarted.empty()) throw CommandError(notStarted, kExitRefused);
   if (failure) std::rethrow_exception(failure);
-  if (progress || context.verbose)
+  if (progress || given.verbose)
     std::cerr << fmt::format("{}{} matches in {:.2f} s on {} thread{} ({:.1f} matches/s)\n", progress ? "\r" : "",
-                             mine.size(), seconds(), jobs, jobs == 1 ? "" : "s",
-                             static_cast<double>(mine.size()) / std::max(seconds(), 1e-9));
+                             count, seconds(), jobs, jobs == 1 ? "" : "s",
+                             static_cast<double>(count) / std::max(seconds(), 1e-9));
 
-  std::vector<StudyRow> all;
-  all.reserve(rows.size());
-  for (auto& r : rows) all.push_back(std::move(*r));
-  Report(context, std::move(all), o);
+  StudyTally tally;
+  for (const StudyTally& t : tallies) tally.Merge(t);
+  if (csv) csv->Commit();
+  if (lives) lives->Commit();
+  Report(given, tally, o);
+}
+
+std::string Describe(const CellKey& c, std::uint32_t seed) {
+  return fmt::format("{} {} {} skill {} seed {}", c.variant, c.level, c.mode, c.skill, seed);
 }
 
 void RunMerge(const AppContext& context, const StudyOptions& o) {
-  if (!o.plotFile.empty()) CheckPlotFile(o.plotFile);
+  CheckOutputs(o, context);
   std::vector<StudyRow> rows;
-  for (const std::string& file : o.mergeFiles) {
-    std::ifstream in(file);
-    if (!in) throw CommandError("cannot read '" + file + "'; check the path", 2);
-    std::vector<StudyRow> slice = ReadCsv(in, file);
-    rows.insert(rows.end(), std::make_move_iterator(slice.begin()), std::make_move_iterator(slice.end()));
-  }
-  SortRows(rows);
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    const StudyRow& a = rows[i - 1];
-    const StudyRow& b = rows[i];
-    if (a.level == b.level && a.mode == b.mode && a.skill == b.skill && a.seed == b.seed)
-      throw CommandError(fmt::format("the match {} {} skill {} seed {} is in the files twice; give each slice once",
-                                     a.level, a.mode, a.skill, a.seed),
+  std::vector<LifeRow> lives;
+  std::vector<std::pair<CellKey, std::pair<std::size_t, MinuteCounts>>> minutes;
+  bool anyLives = false, anyMinutes = false;
+  std::map<std::string, int> indexOf;
+  std::map<int, std::string> nameOf;
+  auto variant = [&](const CellKey& c, const std::string& file) {
+    const auto [byName, newName] = indexOf.emplace(c.variant, c.variantIndex);
+    const auto [byIndex, newIndex] = nameOf.emplace(c.variantIndex, c.variant);
+    if (byName->second != c.variantIndex || byIndex->second != c.variant)
+      throw CommandError(fmt::format("'{}' gives variant {} the place {}, where another file has {} there; join "
+                                     "slices of one study",
+                                     file, c.variant, c.variantIndex, byIndex->second),
                          2);
+  };
+  for (const std::string& file : o.mergeFiles) {
+    const gloam::InputFile read = gloam::ReadInputFile(file, kStudyCsvLimit);
+    if (!read.ok())
+      throw CommandError("cannot read '" + file + "': it " + read.problem + "; give the CSV files study wrote", 2);
+    StudyCsv slice = ReadStudyCsv(read.text, file);
+    for (const StudyRow& r : slice.rows) variant(r.cell, file);
+    for (const LifeRow& l : slice.lives) variant(l.cell, file);
+    for (const auto& m : slice.minutes) variant(m.first, file);
+    anyLives |= read.text.rfind(kLivesCsvHeader, 0) == 0;
+    anyMinutes |= read.text.rfind(kMinutesCsvHeader, 0) == 0;
+    rows.insert(rows.end(), std::make_move_iterator(slice.rows.begin()), std::make_move_iterator(slice.rows.end()));
+    lives.insert(lives.end(), std::make_move_iterator(slice.lives.begin()), std::make_move_iterator(slice.lives.end()));
+    minutes.insert(minutes.end(), slice.minutes.begin(), slice.minutes.end());
   }
-  Report(context, std::move(rows), o);
+  if (rows.empty() || !anyLives || !anyMinutes)
+    throw CommandError("study merge needs each slice's three files: the --csv, --lives-csv and --minutes-csv that "
+                       "study wrote; give them all",
+                       2);
+  auto rowKey = [](const StudyRow& r) { return std::tie(r.cell, r.seed); };
+  std::stable_sort(rows.begin(), rows.end(), [&](const StudyRow& a, const StudyRow& b) { return rowKey(a) < rowKey(b); });
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    if (!(rowKey(rows[i - 1]) < rowKey(rows[i])))
+      throw CommandError(fmt::format("the match {} is in the files twice; give each slice once",
+                                     Describe(rows[i].cell, rows[i].seed)),
+                         2);
+  std::stable_sort(lives.begin(), lives.end(), [](const LifeRow& a, const LifeRow& b) {
+    return std::tie(a.cell, a.seed, a.life) < std::tie(b.cell, b.seed, b.life);
+  });
+
+  // The lives must be exactly the lives of the matches: numbered from 1, as many as each match counts.
+  StudyTally tally;
+  std::size_t l = 0;
+  for (const StudyRow& r : rows) {
+    tally.Cell(r.cell).Add(r);
+    for (int number = 1; number <= r.lives; ++number, ++l) {
+      if (l >= lives.size() || !(lives[l].cell == r.cell) || lives[l].seed != r.seed || lives[l].life != number)
+        throw CommandError(fmt::format("the lives of the match {} are not all in the lives files (life {} is "
+                                       "missing); give each slice's --lives-csv file once",
+                                       Describe(r.cell, r.seed), number),
+                           2);
+      tally.Cell(r.cell).Add(lives[l]);
+    }
+  }
+  if (l < lives.size())
+    throw CommandError(fmt::format("the lives files hold life {} of {}, which no match file holds or counts; give "
+                                   "the match files of the same slices",
+                                   lives[l].life, Describe(lives[l].cell, lives[l].seed)),
+                       2);
+  StudyTally fromMinutes;
+  for (const auto& [key, minute] : minutes) fromMinutes.Cell(key).Add(minute.first, minute.second);
+  for (auto& [key, cell] : tally.cells) {
+    const auto it = fromMinutes.cells.find(key);
+    std::int64_t deaths = 0, kills = 0;
+    if (it != fromMinutes.cells.end())
+      for (const MinuteCounts& m : it->second.minutes) deaths += m.deaths, kills += m.kills;
+    const bool agree = it != fromMinutes.cells.end() && !it->second.minutes.empty() &&
+                       it->second.minutes[0].matches == cell.matches && deaths == cell.survival.deaths() &&
+                       kills == static_cast<std::int64_t>(cell.kills.sum);
+    if (!agree)
+      throw CommandError(fmt::format("the minutes files do not hold the matches of {} {} {} skill {} exactly once; "
+                                     "give each slice's --minutes-csv file once",
+                                     key.variant, key.level, key.mode, key.skill),
+                         2);
+    cell.minutes = it->second.minutes;
+  }
+  if (fromMinutes.cells.size() != tally.cells.size())
+    throw CommandError("the minutes files hold cells no match file holds; give the files of the same slices", 2);
+
+  if (!o.csvFile.empty()) {
+    std::string text = std::string(kMatchCsvHeader) + "\n";
+    for (const StudyRow& r : rows) text += CsvLine(r);
+    WriteStudyFile(o.csvFile, text);
+  }
+  if (!o.livesFile.empty()) {
+    std::string text = std::string(kLivesCsvHeader) + "\n";
+    for (const LifeRow& life : lives) text += CsvLine(life);
+    WriteStudyFile(o.livesFile, text);
+  }
+  Report(context, tally, o);
+}
+
+void AddOutputs(CLI::App* command, StudyOptions& o, const char* what) {
+  command->add_option("--csv", o.csvFile, fmt::format("Write one row per match{} to FILE.csv", what));
+  command->add_option("--lives-csv", o.livesFile,
+                      fmt::format("Write one row per life{} to FILE.csv (start, seconds, ended by, cause)", what));
+  command->add_option("--minutes-csv", o.minutesFile,
+                      "Write per cell and minute of match the deaths per minute alive (hazard) and the kills per "
+                      "minute to FILE.csv");
+  command->add_option("--plot", o.plotFile,
+                      "Draw survival curves, the per-minute hazard and kills, and the kills by kind to FILE.svg "
+                      "or .png");
 }
 
 }  // namespace
@@ -166,8 +426,8 @@ void RunMerge(const AppContext& context, const StudyOptions& o) {
 void AddStudyCommand(CLI::App& app, AppContext& context) {
   auto o = std::make_shared<StudyOptions>();
   CLI::App* study = app.add_subcommand(
-      "study", "Run a grid of headless matches (levels x modes x skills x seeds) on threads, each on a fresh "
-               "profile, and summarise each cell");
+      "study", "Run a grid of headless matches (levels x modes x skills x variants x seeds) on threads, each on a "
+               "fresh profile, and summarise each cell");
   study->add_option("--levels", o->grid.levels, "Levels, comma-separated: forest, winter, sea")
       ->delimiter(',')
       ->check(CLI::IsMember({"forest", "winter", "sea"}))
@@ -179,21 +439,29 @@ void AddStudyCommand(CLI::App& app, AppContext& context) {
   study->add_option("--skills", o->grid.skills, "Bot skills, comma-separated, each 0..1")
       ->delimiter(',')
       ->capture_default_str();
-  study->add_option("--seeds", o->seeds, "Seeds: A..B, or one seed")->capture_default_str();
+  study->add_option("--seeds", o->seeds, fmt::format("Seeds: A..B (at most {} of them), or one seed", kMaxSeeds))
+      ->capture_default_str();
   study->add_option("--seconds", o->grid.seconds, "Game time of each match, in seconds")->capture_default_str();
-  study->add_option("--jobs", o->jobs, "Threads to run matches on (default: the cores)")
+  study->add_option("--variant", o->variants,
+                    "NAME=SCENEDIR: also run the grid on the scene data in SCENEDIR, compared with the first "
+                    "variant (the built-in scenes or --scenes, named base; --variant base=DIR replaces them); "
+                    "repeatable");
+  study->add_option("--jobs", o->jobs,
+                    fmt::format("Threads to run matches on, 1 to {} per core (default: the cores)", kJobsPerCore))
       ->check(CLI::PositiveNumber);
-  study->add_option("--csv", o->csvFile, "Write one row per match to FILE");
-  study->add_option("--plot", o->plotFile, "Draw survival per life and kills per minute per cell to FILE.svg or .png");
+  AddOutputs(study, *o, "");
+  study->add_option("--events-dir", o->eventsDir, "Write each match's events, one JSON line each, to DIR/*.jsonl");
   study->add_option("--shard", o->shard,
                     "Run only slice K of N of the grid (K/N), for spreading a study over machines; join the "
-                    "slices' CSVs with study merge");
+                    "slices' tables with study merge");
   study->add_flag("--json", context.json, "Print the summary as one JSON object");
+  study->footer(std::string(kIntervalMethod) + ".");
 
-  CLI::App* merge = study->add_subcommand("merge", "Summarise the CSVs that slices of a study wrote, as one study");
-  merge->add_option("files", o->mergeFiles, "The slices' CSV files")->required();
-  merge->add_option("--csv", o->csvFile, "Write the joined rows to FILE");
-  merge->add_option("--plot", o->plotFile, "Draw the joined study to FILE.svg or .png");
+  CLI::App* merge = study->add_subcommand(
+      "merge", "Summarise the files slices of a study wrote (each slice's --csv, --lives-csv and --minutes-csv), as "
+               "one study");
+  merge->add_option("files", o->mergeFiles, "The slices' CSV files, in any order")->required();
+  AddOutputs(merge, *o, " of the joined slices");
   merge->add_flag("--json", context.json, "Print the summary as one JSON object");
   merge->callback([&context, o] { RunMerge(context, *o); });
 

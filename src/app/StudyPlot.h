@@ -10,9 +10,12 @@ namespace gloamrest::app {
 // Throws CommandError (exit 2) when `file` is not a name a plot can be written to.
 void CheckPlotFile(const std::string& file);
 
-// Draws each cell's survival per life (its spread as a box and every life as a
-// dot) and its kills per minute (mean bar and every match as a dot). Gives the
-// series drawn, one per cell; throws CommandError (exit 2) when it cannot write.
-std::vector<std::string> DrawStudy(const std::vector<StudyCell>& cells, const std::string& file);
+// Draws a study for a designer: Kaplan–Meier survival curves per cell (colour
+// by variant when there are several, else by level; line style by skill when
+// there are several, else by mode; a panel for each value of what is left), the
+// deaths per minute alive and the kills per minute by minute of match, and the
+// kills by kind per match with their 95% intervals. Gives the series drawn;
+// throws CommandError (exit 2) when it cannot write.
+std::vector<std::string> DrawStudy(const StudyTally& tally, const std::string& file);
 
 }  // namespace gloamrest::app

@@ -259,4 +259,62 @@ TEST_P(CrashSafety, AKillAtAnyInstantLeavesTheStateFromBeforeOrAfterAndTheProfil
 INSTANTIATE_TEST_SUITE_P(EveryWritingCommand, CrashSafety, ::testing::ValuesIn(kCommands),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// `study --csv` (and its other tables) killed at instants spread over its
+// run: each file is the one from before the study or the whole new one.
+TEST(StudyOutputs, AKillAtAnyInstantLeavesTheOldTablesOrTheNewOnes) {
+#ifdef __SANITIZE_ADDRESS__
+  const std::string seeds = "1..6";  // the sanitizers run a match some ten times slower
+#else
+  const std::string seeds = "1..24";
+#endif
+  TempDir dir;
+  const std::vector<std::string> tables{"study.csv", "lives.csv", "minutes.csv"};
+  auto study = [&](const std::string& seeds) {
+    return std::vector<std::string>{GLOAMREST_BINARY, "study",           "--seeds",     seeds, "--seconds", "30",
+                                    "--jobs",         "2",               "--csv",       (dir / tables[0]).string(),
+                                    "--lives-csv",    (dir / tables[1]).string(), "--minutes-csv",
+                                    (dir / tables[2]).string()};
+  };
+  auto read = [&] {
+    std::vector<std::string> files;
+    for (const std::string& t : tables)
+      files.push_back(fs::exists(dir / t) ? gloam::testing::ReadFile(dir / t) : "(missing)");
+    return files;
+  };
+  // The quickest of three whole runs (the first start of a binary is slow).
+  Clock::duration runTime = Clock::duration::max();
+  for (int run = 0; run < 3; ++run) {
+    const auto started = Clock::now();
+    ChildProcess whole(study(seeds), dir / "out");
+    ASSERT_EQ(whole.Wait().exitCode, 0);
+    runTime = std::min(runTime, Clock::now() - started);
+  }
+  const std::vector<std::string> after = read();
+  ChildProcess old(study("100..101"), dir / "out");
+  ASSERT_EQ(old.Wait().exitCode, 0);
+  const std::vector<std::string> before = read();
+  ASSERT_NE(before, after);
+
+  const unsigned seed = std::random_device{}();
+  std::mt19937 draw(seed);
+  std::uniform_real_distribution<double> jitter(0, 1);
+  int killedWhileRunning = 0;
+  for (int i = 0; i < kKillsPerCommand; ++i) {
+    const double share = 0.05 + 1.05 * (i + jitter(draw)) / kKillsPerCommand;
+    ChildProcess victim(study(seeds), dir / "out");
+    std::this_thread::sleep_for(std::chrono::duration_cast<Clock::duration>(runTime * share));
+    victim.Kill();
+    const ChildProcess::Ended ended = victim.Wait();
+    if (ended.killed) ++killedWhileRunning;
+    const std::vector<std::string> found = read();
+    for (std::size_t t = 0; t < tables.size(); ++t)
+      EXPECT_TRUE(found[t] == before[t] || found[t] == after[t])
+          << tables[t] << " after kill " << i << " at " << share << " of the run (seed " << seed
+          << ") is neither the old file nor the new one: " << found[t].size() << " bytes";
+    // Put the old tables back, so that each kill starts from them.
+    for (std::size_t t = 0; t < tables.size(); ++t) gloam::testing::WriteFile(dir / tables[t], before[t]);
+  }
+  EXPECT_GT(killedWhileRunning, kKillsPerCommand / 3) << "the kills must land while the study runs";
+}
+
 }  // namespace

@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         Result{"share twitter", {}, {"/link", "/opened"}},
         Result{"play --seconds 10", {"/score", "/frames", "/kills/total", "/lives/0/seconds", "/settings/frameRateCap"},
                {"/scoreIs", "/deathCauses"}},
-        Result{"study --seconds 10 --seeds 1..2", {"/matches", "/cells/0/survivalPerLife/mean", "/cells/0/score"}, {}}),
+        Result{"study --seconds 10 --seeds 1..2",
+               {"/matches", "/cells/0/survival/censored", "/cells/0/score/mean", "/cells/0/kills/total/low"},
+               {"/cells/0/survival/text", "/intervals"}}),
     [](const auto& info) {
       std::string name;
       for (const char* c = info.param.args; *c && name.size() < 40; ++c)

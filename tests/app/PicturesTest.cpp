@@ -73,15 +73,17 @@ protected:
   gloam::testing::TempDir dir;
 };
 
-TEST_P(StudyPlot, DrawsOneSeriesACell) {
+TEST_P(StudyPlot, DrawsASurvivalCurveTwoMinutePanelsAndKillsByKindForEachCell) {
   const std::string picture = (dir / (std::string("study.") + GetParam())).string();
   const Outcome run = Fresh("study --modes classic,bosses --skills 0.2,0.5,0.9 --seeds 1..4 --seconds 60 --json --plot '" +
                           picture + "'");
   ASSERT_EQ(run.exitCode, 0);
   const nlohmann::json out = nlohmann::json::parse(run.output);
   EXPECT_EQ(out["cells"].size(), 6u);
-  ASSERT_EQ(out["plot"]["series"].size(), 6u);
-  EXPECT_EQ(out["plot"]["series"][0], "forest classic 0.2");
+  ASSERT_EQ(out["plot"]["series"].size(), 4 * 6u);
+  EXPECT_EQ(out["plot"]["series"][0], "survival base forest classic 0.2");
+  EXPECT_EQ(out["plot"]["series"][6], "hazard base forest classic 0.2");
+  EXPECT_EQ(out["plot"]["series"][18], "kills by kind base forest classic 0.2");
   const std::string bytes = gloam::testing::ReadFile(picture);
   EXPECT_GT(bytes.size(), 5000u);
   EXPECT_THAT(bytes, StartsWith(Signature(picture)));
