@@ -7,6 +7,7 @@
 
 #include <gloamrest/tools/MatchEnv.h>
 #include <gloamrest/tools/Play.h>
+#include <gloamrest/tools/Study.h>
 #include <gloamrest/tools/ToolError.h>
 
 namespace py = pybind11;
@@ -77,6 +78,54 @@ PYBIND11_MODULE(_gloamrest, m) {
       },
       py::arg("level"), py::arg("mode"), py::arg("seconds"), py::arg("seed"), py::arg("bot_skill"), py::arg("scenes"),
       py::arg("events"), "One match: (the summary as JSON text, the event lines)");
+
+  m.def("parse_seeds", &ParseStudySeeds, py::arg("text"), "\"A..B\" or \"A\" as a list of seeds");
+
+  py::class_<StudyPlan>(m, "StudyPlan")
+      .def(py::init([](std::vector<std::string> levels, std::vector<std::string> modes, std::vector<double> skills,
+                       std::vector<std::uint32_t> seeds, double seconds, std::vector<std::string> variants,
+                       std::optional<std::string> scenes, unsigned jobs) {
+             StudyOptions o;
+             o.jobs = jobs;
+             o.levels = std::move(levels);
+             o.modes = std::move(modes);
+             o.skills = std::move(skills);
+             o.seeds = std::move(seeds);
+             o.seconds = seconds;
+             o.variants = std::move(variants);
+             o.sceneDir = std::move(scenes);
+             return std::make_unique<StudyPlan>(std::move(o));
+           }),
+           py::arg("levels"), py::arg("modes"), py::arg("skills"), py::arg("seeds"), py::arg("seconds"),
+           py::arg("variants"), py::arg("scenes"), py::arg("jobs") = 0)
+      .def_property_readonly("size", &StudyPlan::size)
+      .def_property_readonly("seeds_per_cell", &StudyPlan::seedsPerCell)
+      .def(
+          "run",
+          [](const StudyPlan& plan, std::size_t begin, std::size_t end, unsigned jobs) {
+            StudyPart part;
+            {
+              py::gil_scoped_release free;
+              part = plan.Run(begin, end, jobs);
+            }
+            return py::make_tuple(part.matchLines, part.lifeLines, part.minutesCsv);
+          },
+          py::arg("begin"), py::arg("end"), py::arg("jobs"),
+          "Matches [begin, end) on jobs threads (0: the cores): (match lines, life lines, minutes CSV)");
+
+  m.def(
+      "join_parts",
+      [](const std::vector<std::tuple<std::string, std::string, std::string>>& given) {
+        std::vector<StudyPart> parts;
+        for (const auto& [matches, lives, minutes] : given) parts.push_back({matches, lives, minutes});
+        StudyTables t;
+        {
+          py::gil_scoped_release free;
+          t = JoinStudyParts(parts);
+        }
+        return py::make_tuple(t.matchesCsv, t.livesCsv, t.minutesCsv, t.summaryJson, t.summaryText);
+      },
+      py::arg("parts"), "The parts, in plan order, as one study: (matches, lives, minutes CSV, summary JSON, text)");
 
   m.attr("DEATH_PENALTY") = kDeathPenalty;
   m.attr("MAX_ZOMBIES") = Observation::kMaxZombies;

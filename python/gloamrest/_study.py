@@ -80,15 +80,23 @@ def _spec(levels, modes, skills, seeds, seconds, variants, scenes):
     }
 
 
-def _plan(spec):
+def _plan(spec, jobs=0):
     return _gloamrest.StudyPlan(spec["levels"], spec["modes"], spec["skills"], spec["seeds"], spec["seconds"],
-                                spec["variants"], spec["scenes"])
+                                spec["variants"], spec["scenes"], jobs)
 
 
 def run_task(spec, begin, end):
     """One task: matches [begin, end) of the study, on one thread (a Dask
     worker runs as many tasks at once as it has threads)."""
     return _plan(spec).run(begin, end, 1)
+
+
+def _jobs(jobs):
+    if jobs is None:
+        return 0
+    if int(jobs) < 1:
+        raise ValueError(f"jobs must be 1 or more threads, not {jobs}")
+    return int(jobs)
 
 
 def _frame(parts):
@@ -131,12 +139,12 @@ def study(levels=("forest",), modes=("classic",), skills=(0.7,), seeds=range(1, 
     byte the ones the command line writes for the same options.
     """
     spec = _spec(levels, modes, skills, seeds, seconds, variants, scenes)
-    plan = _plan(spec)  # refuses bad options here, before any task leaves
-    if client is None:
-        return _frame([plan.run(0, plan.size, int(jobs or 0))])
-    if jobs is not None:
+    if client is not None and jobs is not None:
         raise ValueError("jobs is for a study on this machine; a cluster's workers run as many tasks as they "
                          "have threads")
+    plan = _plan(spec, _jobs(jobs))  # refuses bad options here, before any task leaves
+    if client is None:
+        return _frame([plan.run(0, plan.size, 0)])
     threads = max(1, sum(client.nthreads().values()))
     ranges = tasks(plan, spec, threads)
     futures = client.map(run_task, [spec] * len(ranges), [b for b, _ in ranges], [e for _, e in ranges],

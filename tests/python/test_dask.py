@@ -123,7 +123,7 @@ class DaskStudyTest(unittest.TestCase):
 
     def test_3_a_worker_killed_in_the_middle_costs_only_its_tasks(self):
         # Longer matches, so the study is still under way when the worker goes.
-        options = dict(OPTIONS, seconds=60, seeds=range(1, 9))
+        options = dict(OPTIONS, seconds=120, seeds=range(1, 41))
         local = gloamrest.study(**options, jobs=4)
         result = {}
         runner = threading.Thread(target=lambda: result.update(frame=gloamrest.study(**options, client=self.client)))
@@ -136,7 +136,7 @@ class DaskStudyTest(unittest.TestCase):
             done = sum(1 for key, state in self.client.run_on_scheduler(
                 lambda dask_scheduler: {k: t.state for k, t in dask_scheduler.tasks.items()}).items()
                 if state == "memory")
-            if len(busy) == 2 and done >= 1:
+            if len(busy) == 2 and done >= 1 and runner.is_alive():
                 address = sorted(busy)[0]
             time.sleep(0.05)
         self.assertIsNotNone(address, "the study never had both workers busy")

@@ -13,7 +13,7 @@ struct PlayOptions {
   std::string level = "forest";  ///< forest, winter or sea
   std::string mode = "classic";  ///< classic or bosses
   double seconds = 60;           ///< game time, more than 0 and at most a day
-  std::uint32_t seed = 1;
+  std::uint32_t seed = 1;  ///< the seed of the engine's and the autoplayer's draws
   double botSkill = 0.7;                ///< 0 (weak) to 1 (strong)
   std::optional<std::string> sceneDir;  ///< unset: the built-in scenes
   bool events = false;                  ///< also keep every event
