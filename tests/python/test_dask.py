@@ -23,7 +23,7 @@ def dask_tool(name):
         path = os.path.join(folder, name)
         if os.path.exists(path):
             return path
-    raise unittest.SkipTest(f"{name} is not installed (python3-distributed)")
+    raise AssertionError(f"{name} is not installed; scripts/setup installs python3-distributed")
 
 
 class Cluster:

@@ -58,25 +58,39 @@ class PlayTest(unittest.TestCase):
             gloamrest.play(seconds=2, scenes="/nonexistent/scenes")
         self.assertIn("/nonexistent/scenes", str(caught.exception))
 
-    def test_threads_run_matches_side_by_side(self):
-        # The GIL is released while a match runs: four threads take well under
-        # four times one match (they would take four times holding it).
-        one = time.perf_counter()
-        expected = gloamrest.play(seconds=20, seed=5)
-        one = time.perf_counter() - one
-        results = [None] * 4
-        threads = [threading.Thread(target=lambda i=i: results.__setitem__(i, gloamrest.play(seconds=20, seed=5)))
-                   for i in range(4)]
-        start = time.perf_counter()
+    def test_the_gil_is_free_while_a_match_runs(self):
+        # Python code on another thread goes on while the match runs in C++;
+        # were the GIL held, nothing would run between the call's start and end.
+        expected = gloamrest.play(seconds=1200, seed=5)
+        span = {}
+
+        def match():
+            span["start"] = time.perf_counter()
+            span["result"] = gloamrest.play(seconds=1200, seed=5)
+            span["end"] = time.perf_counter()
+
+        runner = threading.Thread(target=match)
+        ticks = []
+        runner.start()
+        while runner.is_alive():
+            ticks.append(time.perf_counter())
+        runner.join()
+        during = sum(1 for t in ticks if span["start"] < t < span["end"])
+        self.assertEqual(span["result"], expected)
+        self.assertGreater(during, 100, f"{during} ticks in {span['end'] - span['start']:.3f} s of match")
+
+    def test_threads_give_each_match_its_own_result(self):
+        seeds = [5, 6, 7, 8]
+        expected = [gloamrest.play(seconds=20, seed=s) for s in seeds]
+        results = [None] * len(seeds)
+        threads = [threading.Thread(target=lambda i=i: results.__setitem__(i, gloamrest.play(seconds=20, seed=seeds[i])))
+                   for i in range(len(seeds))]
         for t in threads:
             t.start()
         for t in threads:
             t.join()
-        four = time.perf_counter() - start
-        self.assertTrue(all(r == expected for r in results))
-        if (os.cpu_count() or 1) >= 4:
-            self.assertLess(four, 3.0 * one, f"one match {one:.3f} s, four on threads {four:.3f} s")
-
+        self.assertEqual(results, expected)
+        self.assertNotEqual(expected[0], expected[1])
 
 if __name__ == "__main__":
     unittest.main()
