@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -82,6 +84,22 @@ DesktopApp::DesktopApp(DesktopOptions options) : options_(std::move(options)) {
     throw DesktopError(e.what());
   }
   input_ = std::make_unique<HostInput>(*engine_);
+  // The end-of-life screen names what ended the life, in the words of the
+  // command line's match summary; a new life forgets it.
+  facts_ = facts::Attach(*engine_, [this](const facts::Fact& fact) {
+    if (const auto* died = std::get_if<facts::Died>(&fact)) {
+      switch (died->cause) {
+        case facts::Kind::Boss: deathCause_ = "boss attack"; break;
+        case facts::Kind::Plain: deathCause_ = "plain bite"; break;
+        case facts::Kind::Jumping: deathCause_ = "jumping bite"; break;
+        case facts::Kind::Telekinetic: deathCause_ = "telekinetic grab"; break;
+        default: deathCause_ = nullptr; break;
+      }
+    } else if (std::holds_alternative<facts::AgainPressed>(fact) || std::holds_alternative<facts::Revived>(fact) ||
+               std::holds_alternative<facts::ExitedToMenu>(fact)) {
+      deathCause_ = nullptr;
+    }
+  });
 
   OpenWindow();
   try {
@@ -132,6 +150,9 @@ void DesktopApp::OpenWindow() {
   if (font.empty())
     std::cerr << "warning: no font found (install fonts-dejavu-core, or give --font FILE.ttf); text is not shown\n";
   painter_ = std::make_unique<Painter>(renderer_, std::move(font));
+  canvas_.SetMeasure(painter_.get());
+  canvas_.SetRecording(!options_.layout.empty());
+  input_->SetLayout(&canvas_.layout());
   ReportSize();
 }
 
@@ -234,8 +255,10 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
 const DrawList& DesktopApp::BuildFrame() {
   list_.Clear();
   view_.Collect(*engine_);
-  world_.Draw(*engine_, view_, list_);
-  canvas_.Draw(*engine_, view_, input_->widgets(), list_);
+  world_.Draw(*engine_, view_, list_, &feedback_);
+  const double now = engine_->unscaledTime();
+  const std::string* toast = toasts_.Current(now);
+  canvas_.Draw(*engine_, view_, input_->widgets(), list_, {toast, toast ? toasts_.Age(now) : 0, deathCause_});
   return list_;
 }
 
@@ -245,9 +268,18 @@ void DesktopApp::Pace() {
   std::uint64_t now = SDL_GetPerformanceCounter();
   if (nextFrameAt_ == 0 || now > nextFrameAt_ + interval * 4) nextFrameAt_ = now;  // fell behind: start afresh
   nextFrameAt_ += interval;
+  // Sleep until the frame is due: whole milliseconds through SDL_Delay while
+  // more than two are left (its wake-up can be a millisecond late), then the
+  // rest as a fine sleep; a last yield covers the fine sleep's own slack
+  // (tens of microseconds), so the thread never spins through the wait.
   while ((now = SDL_GetPerformanceCounter()) < nextFrameAt_) {
-    const std::uint64_t left = (nextFrameAt_ - now) * 1000 / freq;
-    if (left > 1) SDL_Delay(static_cast<Uint32>(left - 1));
+    const std::uint64_t leftUs = (nextFrameAt_ - now) * 1'000'000 / freq;
+    if (leftUs > 2000)
+      SDL_Delay(static_cast<Uint32>(leftUs / 1000 - 1));
+    else if (leftUs > 100)
+      std::this_thread::sleep_for(std::chrono::microseconds(leftUs - 80));
+    else
+      std::this_thread::yield();
   }
 }
 
@@ -268,9 +300,17 @@ bool DesktopApp::Frame(bool capture) {
   if (bot_) bot_->BeforeStep();
   const float dt = engine_->frameInterval();
   input_->BeforeStep(dt);
+  answers_.Before(*engine_, input_->TakeClick());
   engine_->Step(dt);
   input_->AfterStep();
+  if (auto answer = answers_.After(*engine_)) {
+    toasts_.Show(std::move(*answer), engine_->unscaledTime());
+    // A wheel that cannot check its cooldown opens empty: the window closes it again.
+    if (answers_.wheelFailed()) engine_->Press("Canvas/Wheel/CloseButton");
+  }
   audio_->Update(*engine_);
+  feedback_.AfterStep(*engine_);
+  for (const SoundCue cue : feedback_.cues()) audio_->Play(cue);
   ApplyEngineScreen();
   if (engine_->quitRequested()) closed_ = true;
 
@@ -305,6 +345,19 @@ bool DesktopApp::SaveCapture(const std::string& path) const {
   return true;
 }
 
+bool DesktopApp::SaveLayout(const std::string& path) const {
+  std::string error;
+  if (canvas_.layout().report.widgets.empty() && frames_ == 0) {
+    std::cerr << "--layout " << path << ": no frame was drawn\n";
+    return false;
+  }
+  if (!canvas_.layout().report.Write(path, error)) {
+    std::cerr << "--layout " << path << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
 int DesktopApp::Run() {
   const bool shoot = !options_.screenshot.empty();
   // Without --frames only the frame the window closes after is known too late
@@ -313,8 +366,10 @@ int DesktopApp::Run() {
     const bool last = options_.frames && frames_ + 1 >= *options_.frames;
     if (!Frame(shoot && (last || !options_.frames))) break;
   }
-  if (shoot && !SaveCapture(options_.screenshot)) return 1;
-  return 0;
+  int code = 0;
+  if (shoot && !SaveCapture(options_.screenshot)) code = 1;
+  if (!options_.layout.empty() && !SaveLayout(options_.layout)) code = 1;
+  return code;
 }
 
 }  // namespace gloamrest::desktop

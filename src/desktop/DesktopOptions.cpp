@@ -27,6 +27,8 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
       ->check(CLI::IsMember({"classic", "bosses"}));
   app.add_option("--frames", out.frames, "Quit after N frames")->check(CLI::PositiveNumber);
   app.add_option("--screenshot", out.screenshot, "Write the last frame to this PNG file");
+  app.add_option("--layout", out.layout,
+                 "Write the last frame's widgets (rectangles, texts as wrapped, visibility) to this JSON file");
   app.add_option("--script", out.script, "Replay timed mouse input from this file (see the README)");
   app.add_option("--font", out.font, "A TrueType font file (default: DejaVu Sans through fontconfig)");
   app.add_flag("--unpaced", out.unpaced,

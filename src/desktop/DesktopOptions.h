@@ -22,6 +22,7 @@ struct DesktopOptions {
   std::optional<long> frames;  // quit after this many frames
   std::string screenshot;      // PNG of the last frame
   std::string script;          // timed mouse input
+  std::string layout;          // JSON of the last frame's widgets
   std::string font;            // a TTF file; empty: fontconfig's DejaVu Sans
   bool unpaced = false;        // no wait between frames (game time still steps at the frame rate)
   bool verbose = false;

@@ -16,6 +16,7 @@ struct TextRun {
   SDL_Color color{255, 255, 255, 255};
   bool alignLeft = false;  // else centred
   bool caret = false;      // an input field's caret after the text
+  bool fitted = false;     // laid out already (size and line final): drawn as it stands
 };
 
 // One frame's drawing, in order: triangle runs and text lines. Built from the

@@ -1,5 +1,6 @@
 #include "HostInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gloamrest/engine/core/Engine.h>
@@ -30,6 +31,12 @@ gloam::Vector2 HostInput::ToScreen(int x, int y) const {
   return {(static_cast<float>(x) + 0.5f) * scaleX_, h - (static_cast<float>(y) + 0.5f) * scaleY_};
 }
 
+gloam::Vector2 HostInput::ToEngine(int x, int y) const {
+  if (!pressedWidget_ || !layout_) return ToScreen(x, y);
+  return layout_->fit.ToEngine((static_cast<float>(x) + 0.5f) * scaleX_, (static_cast<float>(y) + 0.5f) * scaleY_,
+                               pressAnchor_);
+}
+
 void HostInput::DragSlider(gloam::Vector2 p) {
   const auto* rect = dragging_->gameObject().GetComponent<gloam::ui::Rect>();
   if (!rect) return;
@@ -49,22 +56,25 @@ void HostInput::EndEdit() {
 }
 
 void HostInput::Press(int x, int y) {
-  const gloam::Vector2 p = ToScreen(x, y);
+  const float wx = (static_cast<float>(x) + 0.5f) * scaleX_;
+  const float wy = (static_cast<float>(y) + 0.5f) * scaleY_;
   // An open list takes the click: a row picks its entry, anywhere else closes it.
   if (widgets_.openDropdown) {
     auto* dropdown = const_cast<gloam::ui::Dropdown*>(widgets_.openDropdown);
     widgets_.openDropdown = nullptr;
-    if (dropdown->isActiveAndEnabled())
-      if (const auto* rect = dropdown->gameObject().GetComponent<gloam::ui::Rect>()) {
-        const int count = static_cast<int>(dropdown->options.size());
-        for (int i = 0; i < count; ++i)
-          if (DropdownRow(rect->screenArea(), i, count, static_cast<float>(engine_.screenHeight())).Contains(p)) {
-            engine_.Contain("choosing a drop-down entry", [&] { dropdown->SetValue(i); });
-            break;
-          }
-      }
+    widgets_.listScroll = 0;
+    if (dropdown->isActiveAndEnabled() && layout_)
+      for (const FrameLayout::Row& row : layout_->rows)
+        if (row.box.Contains(wx, wy)) {
+          engine_.Contain("choosing a drop-down entry", [&] { dropdown->SetValue(row.index); });
+          break;
+        }
     return;
   }
+  const FrameLayout::Hit* hit = layout_ ? layout_->HitAt(wx, wy) : nullptr;
+  pressedWidget_ = hit ? hit->object : nullptr;
+  if (hit) pressAnchor_ = hit->anchor;
+  const gloam::Vector2 p = ToEngine(x, y);
   gloam::SceneObject* widget = engine_.eventSystem().WidgetAt(p);
   if (widgets_.focusedField && (!widget || widget != &widgets_.focusedField->gameObject())) EndEdit();
   if (widget) {
@@ -84,7 +94,7 @@ void HostInput::Press(int x, int y) {
 }
 
 void HostInput::Move(int x, int y) {
-  const gloam::Vector2 p = ToScreen(x, y);
+  const gloam::Vector2 p = ToEngine(x, y);
   if (dragging_) {
     if (dragging_->gameObject().isDestroyed() || !dragging_->isActiveAndEnabled())
       dragging_ = nullptr;
@@ -95,17 +105,32 @@ void HostInput::Move(int x, int y) {
 }
 
 void HostInput::Release(int x, int y) {
-  const gloam::Vector2 p = ToScreen(x, y);
+  const gloam::Vector2 p = ToEngine(x, y);
   dragging_ = nullptr;
+  const float wx = (static_cast<float>(x) + 0.5f) * scaleX_;
+  const float wy = (static_cast<float>(y) + 0.5f) * scaleY_;
+  const FrameLayout::Hit* hit = layout_ ? layout_->HitAt(wx, wy) : nullptr;
+  const gloam::SceneObject* clicked = pressedWidget_ && hit && hit->object == pressedWidget_ ? pressedWidget_ : nullptr;
+  pressedWidget_ = nullptr;
   if (pressedThisFrame_) {
     releaseWaiting_ = true;
     releaseAt_ = p;
+    releaseClick_ = clicked;
     return;
   }
   engine_.input().ReleaseMouse(p.x, p.y);
+  click_ = clicked;
 }
 
-void HostInput::Wheel(float steps) { wheel_ += steps; }
+void HostInput::Wheel(float steps) {
+  // Over an open list the wheel scrolls it (up shows the rows above).
+  if (widgets_.openDropdown && layout_) {
+    const int most = std::max(0, layout_->rowCount - static_cast<int>(layout_->rows.size()));
+    widgets_.listScroll = std::clamp(widgets_.listScroll - static_cast<int>(std::lround(steps)), 0, most);
+    return;
+  }
+  wheel_ += steps;
+}
 
 void HostInput::Text(const char* utf8) {
   if (!widgets_.focusedField) return;
@@ -170,10 +195,14 @@ void HostInput::AfterStep() {
     if (widgets_.focusedField) SDL_StopTextInput();
     widgets_ = HostWidgets{};
     dragging_ = nullptr;
+    pressedWidget_ = nullptr;
+    click_ = releaseClick_ = nullptr;
   }
   if (releaseWaiting_) {
     releaseWaiting_ = false;
     engine_.input().ReleaseMouse(releaseAt_.x, releaseAt_.y);
+    click_ = releaseClick_;
+    releaseClick_ = nullptr;
   }
   if (widgets_.openDropdown && !widgets_.openDropdown->isActiveAndEnabled()) widgets_.openDropdown = nullptr;
   if (widgets_.focusedField && !widgets_.focusedField->isActiveAndEnabled()) {

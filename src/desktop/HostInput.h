@@ -4,6 +4,7 @@
 
 #include <gloamrest/engine/core/Math.h>
 #include "CanvasDrawer.h"
+#include "FrameLayout.h"
 
 namespace gloam {
 class Engine;
@@ -49,14 +50,33 @@ public:
     scaleY_ = sy;
   }
   const HostWidgets& widgets() const { return widgets_; }
+  // Where the last frame drew the widgets: a press on one goes to it, mapped
+  // from the fitted canvas to the engine's screen; a press elsewhere goes to
+  // the world as it stands.
+  void SetLayout(const FrameLayout* layout) { layout_ = layout; }
+  // The widget clicked (pressed and released on it) since the last call,
+  // whose release reaches the game in the coming Step; null when none.
+  const gloam::SceneObject* TakeClick() {
+    const gloam::SceneObject* c = click_;
+    click_ = nullptr;
+    return c;
+  }
   void SetCaret(bool on) { widgets_.caretOn = on; }
 
 private:
   gloam::Vector2 ToScreen(int x, int y) const;
+  // The engine's point for a window pixel: through the pressed widget's
+  // anchor while a press that began on a widget lasts.
+  gloam::Vector2 ToEngine(int x, int y) const;
   void DragSlider(gloam::Vector2 p);
   void EndEdit();
 
   gloam::Engine& engine_;
+  const FrameLayout* layout_ = nullptr;
+  const gloam::SceneObject* pressedWidget_ = nullptr;  // the widget a press began on
+  Anchor pressAnchor_{};
+  const gloam::SceneObject* click_ = nullptr;
+  const gloam::SceneObject* releaseClick_ = nullptr;  // the click a waiting release makes
   const void* scene_ = nullptr;  // held widget pointers are good within one scene only
   HostWidgets widgets_;
   gloam::ui::Slider* dragging_ = nullptr;

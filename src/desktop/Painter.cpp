@@ -10,6 +10,9 @@ namespace gloamrest::desktop {
 namespace {
 
 constexpr std::uint64_t kKeepFrames = 120;  // a line not drawn for two seconds is dropped
+constexpr int kMeasureSize = 64;            // widths are measured at this size and scaled
+// Hinting makes small sizes a little wider than a straight scale says.
+constexpr float kWidthMargin = 1.04f;
 
 }  // namespace
 
@@ -75,15 +78,36 @@ const Painter::Line* Painter::Render(const TextRun& run, int size, int wrapWidth
   return &it->second;
 }
 
+float Painter::Width(std::string_view text, float size) const {
+  if (text.empty()) return 0;
+  TTF_Font* font = const_cast<Painter*>(this)->Font(kMeasureSize);
+  if (!font) return static_cast<float>(text.size()) * size * 0.6f;
+  widthKey_.assign(text);
+  auto it = widths_.find(widthKey_);
+  if (it == widths_.end()) {
+    if (widths_.size() > 8192) widths_.clear();
+    int w = 0;
+    if (TTF_SizeUTF8(font, widthKey_.c_str(), &w, nullptr) != 0) w = static_cast<int>(text.size()) * kMeasureSize * 3 / 5;
+    it = widths_.emplace(widthKey_, w).first;
+  }
+  return static_cast<float>(it->second) * size / kMeasureSize * kWidthMargin + 1;
+}
+
+float Painter::LineHeight(float size) const {
+  TTF_Font* font = const_cast<Painter*>(this)->Font(kMeasureSize);
+  if (!font) return size * 1.17f;
+  return static_cast<float>(TTF_FontLineSkip(font)) * size / kMeasureSize;
+}
+
 void Painter::DrawText(const TextRun& run) {
   if (run.text.empty() && !run.caret) return;
-  int size = std::max(6, static_cast<int>(std::lround(run.size)));
+  int size = std::max(6, static_cast<int>(std::floor(run.size)));
   TTF_Font* font = Font(size);
   if (!font) return;
   // Shrink a line that is wider than its box; a long sentence that would get
   // too small goes on two lines instead.
   int wrap = 0;
-  if (!run.text.empty()) {
+  if (!run.text.empty() && !run.fitted) {
     int w = 0;
     const std::string text(run.text);
     if (TTF_SizeUTF8(font, text.c_str(), &w, nullptr) == 0 && w > run.box.w && w > 0) {

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <gloamrest/enemies/Zombie.h>
 #include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/media/Animator.h>
 #include <gloamrest/engine/media/Assets.h>
 #include <gloamrest/engine/media/ParticleSystem.h>
 #include <gloamrest/engine/world/Camera.h>
 #include "Paint2D.h"
+#include "WorldFeedback.h"
 
 namespace gloamrest::desktop {
 namespace {
@@ -89,7 +92,7 @@ SDL_Color BodyColour(std::string_view tag) {
 
 WorldDrawer::Projected WorldDrawer::Project(Vector3 world) const {
   const Vector3 s = camera_->WorldToScreenPoint(world);
-  return {s.x, height_ - s.y, s.z};
+  return {s.x + shake_.x, height_ - s.y + shake_.y, s.z};
 }
 
 float WorldDrawer::Lit(Vector3 n) const {
@@ -129,15 +132,23 @@ void WorldDrawer::Capsule(Vector3 a, Vector3 b, float radius, SDL_Color color, i
   // Rings from the bottom pole to the top pole; the equator twice (bottom and
   // top end) makes the cylinder between them.
   const int ringCount = 2 * rings + 2;
+  segments = std::clamp(segments, 3, 32);
+  // Each direction around once, not once per ring: bodies have many parts.
+  Vector3 around[32];
+  for (int j = 0; j < segments; ++j) {
+    const float lon = kTau * static_cast<float>(j) / static_cast<float>(segments);
+    around[j] = e1 * std::cos(lon) + e2 * std::sin(lon);
+  }
   points_.clear();
   normals_.clear();
   for (int k = 0; k < ringCount; ++k) {
     const bool top = k > rings;
     const int step = top ? k - 1 : k;  // 0 .. 2 * rings
     const float lat = (static_cast<float>(step) / static_cast<float>(2 * rings) - 0.5f) * (kTau / 2);
+    const float cosLat = std::cos(lat);
+    const Vector3 lift = axis * std::sin(lat);
     for (int j = 0; j < segments; ++j) {
-      const float lon = kTau * static_cast<float>(j) / static_cast<float>(segments);
-      const Vector3 n = (e1 * std::cos(lon) + e2 * std::sin(lon)) * std::cos(lat) + axis * std::sin(lat);
+      const Vector3 n = around[j] * cosLat + lift;
       normals_.push_back(n);
       points_.push_back((top ? b : a) + n * radius);
     }
@@ -268,55 +279,109 @@ void WorldDrawer::Backdrop(gloam::Engine& engine) {
   }
 }
 
+void WorldDrawer::Parts(Part* parts, int count) {
+  // Far to near, so that an arm in front of the chest covers it.
+  std::sort(parts, parts + count, [](const Part& x, const Part& y) { return x.distance > y.distance; });
+  for (int i = 0; i < count; ++i) Capsule(parts[i].a, parts[i].b, parts[i].radius, parts[i].color, parts[i].segments, parts[i].rings);
+}
+
 void WorldDrawer::Zombie(const gloam::DrawView::Shape& s) {
   const std::string& tag = s.object->tag();
   const SDL_Color body = BodyColour(tag);
-  Capsule(s.a, s.b, s.radius, body);
-
   const gloam::Transform& tr = s.object->transform();
   const Vector3 up = Normalized(s.b - s.a);  // straight up for a sphere
   const Vector3 fwd = tr.forward();
   const Vector3 side = tr.right();
   const float r = s.radius;
-  const Vector3 head = s.b;
+  const float height = (s.b - s.a).magnitude() + 2 * r;
+  // The pick shape is wide; the body keeps its kind's build inside it.
+  const float girth = std::clamp((r / height) / 0.25f, 0.6f, 1.6f);
+  const Vector3 feet = s.a - up * r;
+
+  // What it does: its controller's state, and a knock order carrying it off.
+  const auto* zombie = s.object->GetComponent<AI::Zombie>();
+  const auto* animator = s.object->GetComponent<gloam::Animator>();
+  const bool flying = zombie && (zombie->Left || zombie->Right || zombie->All);
+  const ZombieMotion motion = animator ? MotionOf(animator->currentState(), flying) : ZombieMotion::Stand;
+  // Bodies that came together still step out of time with each other: by
+  // where each was first seen, so that a seed's match looks the same each run.
+  const float phase = 3 * Hash(feet.x * 3.1f + feet.z, feet.z);
+  float seconds = static_cast<float>(motions_.Seconds(s.object, static_cast<int>(motion), now_, phase));
+  if (motion == ZombieMotion::Walk || motion == ZombieMotion::Dance || motion == ZombieMotion::Stand ||
+      motion == ZombieMotion::Attack)
+    seconds += motions_.Phase(s.object);
+  // A Right order carries it along its own left (it faces the player).
+  const float flySide = zombie && zombie->Right ? -1.0f : 1.0f;
+  const ZombiePose pose = PoseZombie(motion, seconds, lengths_, flySide);
+
+  auto at = [&](Vector3 v) { return feet + side * (v.x * height) + up * (v.y * height) + fwd * (v.z * height); };
+  auto part = [&](Vector3 a, Vector3 b, float radius, SDL_Color color, int segments, int rings) {
+    const Vector3 wa = at(a);
+    const Vector3 wb = at(b);
+    return Part{wa, wb, radius * height * girth, color, segments, rings, ((wa + wb) * 0.5f - eye_).magnitude()};
+  };
+  // Far bodies are a few pixels tall: fewer sides are enough there.
+  const bool small = s.depth > 0 && height * focal_ / s.depth < 80;
+  const int round = small ? 6 : 12;
+  const int rings = small ? 1 : 2;
+  const int limb = small ? 5 : 7;
+  const SDL_Color skin = paint::Shade(body, 1.0f);
+  const SDL_Color limbs = paint::Shade(body, 0.92f);
+  const SDL_Color legs = paint::Shade(body, 0.85f);
+  Part parts[11] = {
+      part(pose.pelvis, pose.neck, 0.135f, body, round, rings),
+      part(pose.head, pose.head, pose.headRadius, skin, round, rings),
+      part(pose.shoulder[0], pose.elbow[0], 0.05f, limbs, limb, 1),
+      part(pose.elbow[0], pose.hand[0], 0.04f, limbs, limb, 1),
+      part(pose.shoulder[1], pose.elbow[1], 0.05f, limbs, limb, 1),
+      part(pose.elbow[1], pose.hand[1], 0.04f, limbs, limb, 1),
+      part(pose.hip[0], pose.knee[0], 0.075f, legs, limb, 1),
+      part(pose.knee[0], pose.foot[0], 0.065f, legs, limb, 1),
+      part(pose.hip[1], pose.knee[1], 0.075f, legs, limb, 1),
+      part(pose.knee[1], pose.foot[1], 0.065f, legs, limb, 1),
+      part(pose.pelvis - Vector3{0, 0.02f, 0}, pose.pelvis - Vector3{0, 0.02f, 0}, 0.135f, legs, round - 2, 1),
+  };
+  Parts(parts, 11);
+
+  // The head's own axes, which follow a tumble or a fall.
+  const Vector3 head = at(pose.head);
+  const float hr = pose.headRadius * height * girth;
+  const Vector3 headUp = Normalized(head - at(pose.neck));
+  Vector3 headFwd = fwd - headUp * Vector3::Dot(fwd, headUp);
+  headFwd = headFwd.magnitude() > 0.2f ? Normalized(headFwd) : Normalized(Vector3::Cross(side, headUp));
+  const Vector3 headSide = Normalized(Vector3::Cross(headUp, headFwd));
 
   if (tag == "ZombieBoss") {
     // Horns.
     for (float k : {-1.0f, 1.0f}) {
-      const Vector3 base = head + side * (k * 0.55f * r) + up * (0.55f * r);
-      Cone(base, base + up * (0.9f * r) + side * (k * 0.45f * r), 0.22f * r, Rgba(0.92f, 0.88f, 0.74f));
+      const Vector3 base = head + headSide * (k * 0.55f * hr) + headUp * (0.55f * hr);
+      Cone(base, base + headUp * (0.9f * hr) + headSide * (k * 0.45f * hr), 0.22f * hr, Rgba(0.92f, 0.88f, 0.74f));
     }
   } else if (tag == "ZombieJump" || tag == "ZombieJumpRight") {
     // A crest leaning to the side the jumper leaps from.
     const float k = tag == "ZombieJump" ? -1.0f : 1.0f;
-    const Vector3 base = head + up * (0.6f * r);
-    Cone(base, base + up * (0.8f * r) + side * (k * 0.9f * r), 0.38f * r, paint::Shade(body, 0.8f));
+    const Vector3 base = head + headUp * (0.6f * hr);
+    Cone(base, base + headUp * (0.9f * hr) + side * (k * 0.9f * hr), 0.4f * hr, paint::Shade(body, 0.8f));
   } else if (tag == "ZombieTelekinesis") {
     // A floating halo.
     constexpr int kSegments = 16;
-    const Vector3 c = head + up * (r * 1.35f);
+    const Vector3 c = head + headUp * (hr * 1.5f);
     for (int j = 0; j < kSegments; ++j) {
       const float l0 = kTau * static_cast<float>(j) / kSegments;
       const float l1 = kTau * static_cast<float>(j + 1) / kSegments;
-      const Vector3 d0 = side * std::cos(l0) + fwd * std::sin(l0);
-      const Vector3 d1 = side * std::cos(l1) + fwd * std::sin(l1);
-      const Vector3 quad[4] = {c + d0 * (0.55f * r), c + d1 * (0.55f * r), c + d1 * (0.85f * r), c + d0 * (0.85f * r)};
+      const Vector3 d0 = headSide * std::cos(l0) + headFwd * std::sin(l0);
+      const Vector3 d1 = headSide * std::cos(l1) + headFwd * std::sin(l1);
+      const Vector3 quad[4] = {c + d0 * (0.7f * hr), c + d1 * (0.7f * hr), c + d1 * (1.05f * hr), c + d0 * (1.05f * hr)};
       Polygon(quad, 4, Rgba(0.55f, 0.95f, 1.0f));
     }
-  } else {
-    // Arms held out towards the player.
-    for (float k : {-1.0f, 1.0f}) {
-      const Vector3 shoulder = head - up * (0.35f * r) + side * (k * 0.75f * r);
-      Capsule(shoulder, shoulder + fwd * (0.9f * r) + up * (0.1f * r), 0.2f * r, paint::Shade(body, 0.85f), 8, 1);
-    }
   }
-  // Eyes, on the side the zombie faces.
+  // Eyes, on the side the head faces.
   const SDL_Color eye = tag == "ZombieBoss"           ? Rgba(1.0f, 0.85f, 0.2f)
                         : tag == "ZombieTelekinesis" ? Rgba(0.6f, 1.0f, 1.0f)
                                                      : Rgba(1.0f, 0.25f, 0.2f);
   for (float k : {-1.0f, 1.0f}) {
-    const Vector3 at = head + fwd * (r * 0.92f) + side * (k * 0.36f * r) + up * (0.12f * r);
-    if (Vector3::Dot(fwd, eye_ - at) > 0) Billboard(at, 0.14f * r, eye, eye);
+    const Vector3 p = head + headFwd * (hr * 0.92f) + headSide * (k * 0.36f * hr) + headUp * (0.12f * hr);
+    if (Vector3::Dot(headFwd, eye_ - p) > 0) Billboard(p, 0.16f * hr, eye, eye);
   }
 }
 
@@ -361,7 +426,9 @@ void WorldDrawer::Hands(gloam::Engine& engine, const gloam::DrawView& view) {
   const gloam::SceneObject* hands = engine.Find("Hands");
   if (!hands || !hands->activeInHierarchy()) return;
   const Vector3 h = hands->transform().position();
-  const Vector3 fists[2] = {h + Vector3{-0.75f, -0.35f, 0}, h + Vector3{0.75f, -0.35f, 0}};
+  const HandsPose pose = feedback_ ? PoseHands(feedback_->handsMove(), feedback_->handsSeconds(), lengths_)
+                                   : PoseHands(HandsMove::Rest, static_cast<float>(now_), lengths_);
+  const Vector3 fists[2] = {h + Vector3{-0.75f, -0.35f, 0} + pose.fist[0], h + Vector3{0.75f, -0.35f, 0} + pose.fist[1]};
   // The energy glows around the fists; a flare makes it bigger.
   for (const auto& e : view.effects()) {
     if (!e.particles) continue;
@@ -371,18 +438,76 @@ void WorldDrawer::Hands(gloam::Engine& engine, const gloam::DrawView& view) {
     for (const Vector3& f : fists) Billboard(f, e.size * 2.0f, paint::WithAlpha(c, 0.75f), paint::WithAlpha(c, 0.0f));
   }
   const SDL_Color skin = Rgba(0.86f, 0.68f, 0.55f);
-  for (const Vector3& f : fists) {
-    const float k = f.x < h.x ? -1.0f : 1.0f;
+  for (int i = 0; i < 2; ++i) {
+    const Vector3& f = fists[i];
+    const float k = i == 0 ? -1.0f : 1.0f;
     Capsule(f + Vector3{k * 0.25f, -0.9f, -1.1f}, f, 0.2f, Rgba(0.25f, 0.25f, 0.32f), 10, 2);
     Capsule(f, f, 0.3f, skin, 12, 3);
   }
 }
 
-void WorldDrawer::Draw(gloam::Engine& engine, const gloam::DrawView& view, DrawList& out) {
+void WorldDrawer::DrawTrail() {
+  const SwipeTrail& trail = feedback_->trail();
+  const auto& points = trail.points();
+  const double now = feedback_->realNow();
+  const float width = std::max(3.0f, height_ * 0.014f);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    if (points[i].starts) continue;
+    const SwipeTrail::Point& a = points[i - 1];
+    const SwipeTrail::Point& b = points[i];
+    const float k = SwipeTrail::Strength(b, now);
+    if (k <= 0) continue;
+    // A soft glow, then a bright core, both thinning as they fade.
+    paint::Line(*out_, {a.x, a.y}, {b.x, b.y}, width * (0.6f + 1.6f * k), Rgba(0.55f, 0.85f, 1.0f, 0.3f * k));
+    paint::Line(*out_, {a.x, a.y}, {b.x, b.y}, width * (0.3f + 0.7f * k), Rgba(1.0f, 1.0f, 1.0f, 0.9f * k));
+    paint::Disc(*out_, {b.x, b.y}, width * (0.15f + 0.35f * k), Rgba(1.0f, 1.0f, 1.0f, 0.9f * k), 10);
+  }
+}
+
+void WorldDrawer::DrawPopUps() {
+  const double now = feedback_->realNow();
+  for (const PopUps::PopUp& p : feedback_->popUps().live()) {
+    const PopUps::Look look = PopUps::LookAt(now - p.born);
+    float x = p.at.x;
+    float y = p.at.y;
+    if (!p.onScreen) {
+      // Over the head of what it tells of.
+      const float lift = p.tone == PopUps::Tone::Boss ? 4.0f : 2.4f;
+      const Projected q = Project(p.at + Vector3{0, lift, 0});
+      if (q.z < near_) continue;
+      x = q.x;
+      y = q.y;
+    }
+    y -= look.rise * height_;
+    // Sizes in steps, so the painter renders a few sizes of each word.
+    const float scale = std::round(look.scale * 10) / 10;
+    const float size = std::max(12.0f, height_ * 0.05f * scale);
+    const SDL_Color colour = p.tone == PopUps::Tone::Boss    ? Rgba(1.0f, 0.78f, 0.22f, look.alpha)
+                             : p.tone == PopUps::Tone::Coins ? Rgba(1.0f, 0.92f, 0.30f, look.alpha)
+                                                             : Rgba(1.0f, 0.93f, 0.88f, look.alpha);
+    const gloam::Vector2 at = PopUps::OnScreen({x, y}, p.text.size(), size, width_, height_);
+    x = at.x;
+    y = at.y;
+    TextRun run;
+    run.text = p.text;
+    run.size = size;
+    run.color = colour;
+    run.box = {x - size * 4, y - size * 0.75f, size * 8, size * 1.5f};
+    out_->AddText(run);
+  }
+}
+
+void WorldDrawer::Draw(gloam::Engine& engine, const gloam::DrawView& view, DrawList& out, const WorldFeedback* feedback) {
   camera_ = view.camera();
   if (!camera_) return;
   out_ = &out;
+  feedback_ = feedback;
   height_ = static_cast<float>(engine.screenHeight());
+  width_ = static_cast<float>(engine.screenWidth());
+  now_ = feedback ? feedback->gameNow() : engine.time();
+  lengths_ = feedback ? feedback->lengths() : MotionLengths{};
+  const gloam::Vector2 shake = feedback ? feedback->shake() : gloam::Vector2{};
+  shake_ = {shake.x * height_, shake.y * height_};
   near_ = std::max(0.05f, camera_->nearClipPlane);
   focal_ = (height_ / 2) / std::tan(camera_->fieldOfView * 0.5f * Quaternion::kDegToRad);
   eye_ = camera_->transform().position();
@@ -414,6 +539,13 @@ void WorldDrawer::Draw(gloam::Engine& engine, const gloam::DrawView& view, DrawL
     }
   }
   Hands(engine, view);
+  // Bodies not drawn for a while are parked or gone.
+  if (motions_.size() > 4 * shapes.size() + 64) motions_.ForgetUnseen(now_, 1);
+  if (feedback_) {
+    shake_ = {};  // the trail and the words stay where the pointer and the eye are
+    DrawTrail();
+    DrawPopUps();
+  }
   out.CloseTriangles();
 }
 

@@ -5,7 +5,9 @@
 
 #include <gloamrest/engine/core/Math.h>
 #include <gloamrest/engine/media/DrawView.h>
+#include "BodyPose.h"
 #include "DrawList.h"
+#include "MotionClock.h"
 
 namespace gloam {
 class Camera;
@@ -14,6 +16,8 @@ class SceneObject;
 }  // namespace gloam
 
 namespace gloamrest::desktop {
+
+class WorldFeedback;
 
 // The colour each kind of thing is drawn in, by its tag, so that tests and
 // players can tell the kinds apart.
@@ -26,14 +30,16 @@ const std::vector<KindLook>& KindLooks();
 SDL_Color BodyColour(std::string_view tag);
 
 // Draws the scene through the main camera: sky and ground, the walls, shadows,
-// every shape the camera sees (zombies by kind, pickups) and the particle
-// effects far to near, then the player's hands and their energy. Every point
+// every shape the camera sees (zombies by kind, with limbs posed by what
+// they do; pickups) and the particle effects far to near, then the player's
+// hands and their energy; with a feedback, also the hands' moves, the
+// pointer's trail, the pop-ups and the shake of a hit. Every point
 // goes through the camera's own WorldToScreenPoint, and each shape is drawn
 // from the collision shape that ray picks test, so a tap lands on what is drawn
 // there.
 class WorldDrawer {
 public:
-  void Draw(gloam::Engine& engine, const gloam::DrawView& view, DrawList& out);
+  void Draw(gloam::Engine& engine, const gloam::DrawView& view, DrawList& out, const WorldFeedback* feedback = nullptr);
 
 private:
   struct Projected {
@@ -51,17 +57,34 @@ private:
 
   void Backdrop(gloam::Engine& engine);
   void Zombie(const gloam::DrawView::Shape& shape);
+  // One body part, in the zombie's drawing order.
+  struct Part {
+    gloam::Vector3 a, b;
+    float radius;
+    SDL_Color color;
+    int segments, rings;
+    float distance;  // from the eye, for far to near
+  };
+  void Parts(Part* parts, int count);
   void Pickup(const gloam::DrawView::Shape& shape);
   void Particles(const gloam::DrawView::Effect& effect, double time);
   void Shadow(const gloam::DrawView::Effect& effect);
   void Hands(gloam::Engine& engine, const gloam::DrawView& view);
+  void DrawTrail();
+  void DrawPopUps();
 
   DrawList* out_ = nullptr;
   const gloam::Camera* camera_ = nullptr;
   float height_ = 0;
+  float width_ = 0;
   float near_ = 0.3f;
   float focal_ = 1;  // pixels per world unit at distance 1
   gloam::Vector3 eye_{};
+  SDL_FPoint shake_{};  // pixels the world is moved by this frame
+  const WorldFeedback* feedback_ = nullptr;
+  double now_ = 0;  // game time of the frame
+  MotionLengths lengths_;
+  MotionClock motions_;
   std::vector<Projected> scratch_;
   std::vector<gloam::Vector3> points_;
   std::vector<gloam::Vector3> normals_;

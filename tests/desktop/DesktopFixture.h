@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -24,9 +25,9 @@ public:
   static constexpr int kHeight = 540;
 
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("gloamrest-desktop-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');  // a parameterised test's name holds its index after a slash
+    root_ = std::filesystem::temp_directory_path() / ("gloamrest-desktop-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
   }

@@ -21,6 +21,8 @@ constexpr int kRate = 44100;
 constexpr int kChannels = 32;
 // A hundred groaning zombies would drown everything else: a few voices per sound.
 constexpr int kVoicesPerSound = 4;
+// Cues play on channels of their own, after the notices' ones, taken in turn.
+constexpr int kCueChannels = 8;
 
 }  // namespace
 
@@ -41,6 +43,7 @@ struct DesktopAudio::Mixer {
   ~Mixer() {
     Mix_HaltChannel(-1);
     for (Sound& s : sounds) Mix_FreeChunk(s.chunk);
+    for (Sound& s : cues) Mix_FreeChunk(s.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -124,6 +127,19 @@ struct DesktopAudio::Mixer {
     master = std::clamp(volume, 0.0f, 1.0f);
     for (int c = 0; c < kChannels; ++c)
       if (channels[static_cast<std::size_t>(c)].source != 0) Apply(c);
+    for (int c = kChannels; c < kChannels + kCueChannels; ++c) Mix_Volume(c, MasterLevel());
+  }
+
+  int MasterLevel() const { return static_cast<int>(std::lround(master * MIX_MAX_VOLUME)); }
+
+  void PlayCue(SoundCue cue) {
+    const auto i = static_cast<std::size_t>(cue);
+    if (master <= 0 || i >= cues.size() || !cues[i].chunk) return;
+    const int channel = kChannels + nextCueChannel;
+    nextCueChannel = (nextCueChannel + 1) % kCueChannels;
+    Mix_HaltChannel(channel);
+    Mix_Volume(channel, MasterLevel());
+    Mix_PlayChannel(channel, cues[i].chunk, 0);
   }
 
   void PlayWaiting() {
@@ -139,6 +155,8 @@ struct DesktopAudio::Mixer {
   static float SourceLoudness(const gloam::SoundNotice& n) { return n.muted ? 0 : std::clamp(n.volume, 0.0f, 1.0f); }
 
   std::vector<Sound> sounds;
+  std::vector<Sound> cues;  // by SoundCue
+  int nextCueChannel = 0;
   std::array<Voice, kChannels> channels{};
   std::vector<Voice> waiting;
   float master = 1;
@@ -159,8 +177,14 @@ bool DesktopAudio::Open() {
     std::fprintf(stderr, "gloamrest-desktop: no audio device (%s), so the window runs silent.\n", error);
     return false;
   }
-  Mix_AllocateChannels(kChannels);
+  Mix_AllocateChannels(kChannels + kCueChannels);
   mixer_.reset(new Mixer());
+  for (int c = 0; c < kSoundCueCount; ++c) {
+    Mixer::Sound s{{}, SynthesiseCue(static_cast<SoundCue>(c), kRate), nullptr};
+    s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.wave.samples.data()),
+                                static_cast<Uint32>(s.wave.samples.size() * sizeof(std::int16_t)));
+    mixer_->cues.push_back(std::move(s));
+  }
   mixer_->sounds.reserve(16);
   mixer_->waiting.reserve(128);
   // Made now, so that the first frames do not wait for them.
@@ -188,6 +212,10 @@ void DesktopAudio::Update(gloam::Engine& engine) {
     }
   }
   mixer_->PlayWaiting();
+}
+
+void DesktopAudio::Play(SoundCue cue) {
+  if (mixer_) mixer_->PlayCue(cue);
 }
 
 void DesktopAudio::Close(Mixer* mixer) { delete mixer; }

@@ -140,7 +140,89 @@ Wave Chime(std::string_view name, int rate) {
   return Quantise(b, 0.3f);
 }
 
+// White noise through a one-pole low-pass whose cut-off follows `cutoff(t)`,
+// shaped by `env(t)`.
+template <class Cutoff, class Envelope>
+void Noise(Buffer& b, float at, float length, Cutoff cutoff, Envelope env, float gain, float pan) {
+  const auto start = static_cast<std::size_t>(at * static_cast<float>(b.rate));
+  const auto count = static_cast<std::size_t>(length * static_cast<float>(b.rate));
+  unsigned state = 22222;
+  float low = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(b.rate);
+    state = state * 1664525u + 1013904223u;
+    const float white = static_cast<float>(state >> 8) / 8388608.0f - 1;
+    const float k = std::clamp(kTau * cutoff(t) / static_cast<float>(b.rate), 0.0f, 1.0f);
+    low += k * (white - low);
+    b.Add(start + i, gain * env(t) * low, pan);
+  }
+}
+
+// A tone gliding from `from` to `to` Hz, dying at `decay` per second.
+void Glide(Buffer& b, float at, float length, float from, float to, float decay, float gain, float pan) {
+  const auto start = static_cast<std::size_t>(at * static_cast<float>(b.rate));
+  const auto count = static_cast<std::size_t>(length * static_cast<float>(b.rate));
+  float phase = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(b.rate);
+    const float f = from + (to - from) * (t / length);
+    phase += kTau * f / static_cast<float>(b.rate);
+    const float env = std::exp(-t * decay) * std::min(1.0f, t * 400) * std::min(1.0f, (length - t) * 80);
+    b.Add(start + i, gain * env * std::sin(phase), pan);
+  }
+}
+
 }  // namespace
+
+Wave SynthesiseCue(SoundCue cue, int rate) {
+  switch (cue) {
+    case SoundCue::Swipe: {
+      Buffer b(rate, 0.25f);
+      Noise(b, 0, 0.25f, [](float t) { return 600 + 5000 * std::sin(t / 0.25f * kTau / 2); },
+            [](float t) { return std::sin(t / 0.25f * kTau / 2); }, 1.0f, 0.5f);
+      return Quantise(b, 0.35f);
+    }
+    case SoundCue::Knock: {
+      Buffer b(rate, 0.25f);
+      Thump(b, 0, 1.0f);
+      Noise(b, 0, 0.05f, [](float) { return 2500.0f; }, [](float t) { return std::exp(-t * 80); }, 0.6f, 0.5f);
+      return Quantise(b, 0.45f);
+    }
+    case SoundCue::Kill: {
+      Buffer b(rate, 0.4f);
+      Noise(b, 0, 0.3f, [](float t) { return 3000 * std::exp(-t * 8); }, [](float t) { return std::exp(-t * 10); }, 1.0f,
+            0.5f);
+      Glide(b, 0, 0.4f, 420, 110, 7, 0.6f, 0.5f);
+      return Quantise(b, 0.4f);
+    }
+    case SoundCue::HitTaken: {
+      Buffer b(rate, 0.3f);
+      Glide(b, 0, 0.3f, 90, 55, 9, 1.0f, 0.5f);
+      Noise(b, 0, 0.12f, [](float) { return 900.0f; }, [](float t) { return std::exp(-t * 30); }, 0.8f, 0.5f);
+      return Quantise(b, 0.45f);
+    }
+    case SoundCue::BossTap: {
+      Buffer b(rate, 0.15f);
+      Glide(b, 0, 0.15f, 880, 820, 35, 0.7f, 0.5f);
+      Glide(b, 0, 0.15f, 1390, 1300, 45, 0.4f, 0.5f);
+      return Quantise(b, 0.35f);
+    }
+    case SoundCue::Coin: {
+      Buffer b(rate, 0.4f);
+      Pluck(b, 0, 0.12f, Midi(83), 0.5f, 0.5f);
+      Pluck(b, 0.08f, 0.3f, Midi(88), 0.5f, 0.5f);
+      return Quantise(b, 0.35f);
+    }
+    case SoundCue::Pickup: {
+      Buffer b(rate, 0.45f);
+      Pluck(b, 0, 0.2f, Midi(72), 0.4f, 0.45f);
+      Pluck(b, 0.07f, 0.2f, Midi(76), 0.4f, 0.5f);
+      Pluck(b, 0.14f, 0.3f, Midi(79), 0.4f, 0.55f);
+      return Quantise(b, 0.3f);
+    }
+  }
+  return {};
+}
 
 Wave SynthesiseClip(std::string_view clipName, int rate) {
   if (clipName == "menuMusic1") return Music({57, 92, {0, 8, 3, 10}, true, false}, rate);

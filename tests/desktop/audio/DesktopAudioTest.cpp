@@ -39,8 +39,10 @@ class DiskRecording {
 public:
   explicit DiskRecording(std::string scene) : scene_(std::move(scene)) {}
 
-  // `gameSeconds` of frames run before listening (zombies need a few to come).
-  std::vector<std::int16_t> Record(const Stored& stored, float gameSeconds = 3 * kFrame) {
+  // `gameSeconds` of frames run before listening (zombies need a few to come);
+  // `then` acts on the window's sound after them.
+  std::vector<std::int16_t> Record(const Stored& stored, float gameSeconds = 3 * kFrame,
+                                   const std::function<void(DesktopAudio&)>& then = {}) {
     // Tests run side by side, each in its own process.
     const fs::path file = fs::path(::testing::TempDir()) /
                           ("gloam-audio-" + std::to_string(getpid()) + "-" + std::to_string(++count_) + ".raw");
@@ -64,6 +66,7 @@ public:
         engine.Step(kFrame);
         audio.Update(engine);
       }
+      if (then) then(audio);
       // The driver writes in real time; the engine is not stepped meanwhile, so what
       // plays stays the same.
       const auto wanted = before + static_cast<std::uintmax_t>(2 * kListenSeconds * kRate * 4);
@@ -154,6 +157,59 @@ TEST(DesktopAudioDisk, AMutedMusicVolumeIsSilent) {
 TEST(DesktopAudioDisk, ZombiesAreHeardInAMatchWithTheMusicMuted) {
   const std::vector<std::int16_t> samples = DiskRecording("game").Record({.musicVolume = 0.0f}, 6.0f);
   EXPECT_GT(Level(samples), 100) << "the spawned zombies groan";
+}
+
+TEST(DesktopAudioDisk, EachCueIsHeardWhenPlayedAtTheMasterVolumeAndNotOtherwise) {
+  using gloamrest::desktop::SoundCue;
+  // The menu with its music never given a volume is silent until a cue plays.
+  DiskRecording recording("menu");
+  ASSERT_EQ(Sounding(recording.Record({})), 0u) << "silent without a cue";
+  std::vector<std::vector<std::int16_t>> heard;
+  for (int c = 0; c < gloamrest::desktop::kSoundCueCount; ++c) {
+    const auto cue = static_cast<SoundCue>(c);
+    SCOPED_TRACE("cue " + std::to_string(c));
+    const std::vector<std::int16_t> full = recording.Record({}, 3 * kFrame, [&](DesktopAudio& a) { a.Play(cue); });
+    const double level = Level(full);
+    EXPECT_GT(level, 300) << "heard";
+    const double half =
+        Level(recording.Record({.mainVolume = 0.5f}, 3 * kFrame, [&](DesktopAudio& a) { a.Play(cue); }));
+    EXPECT_NEAR(half / level, 0.5, 0.03) << "at the master volume";
+    EXPECT_EQ(Sounding(recording.Record({.mainVolume = 0.0f}, 3 * kFrame, [&](DesktopAudio& a) { a.Play(cue); })), 0u)
+        << "a master of 0 is silent";
+    std::size_t onset = 0;
+    while (onset < full.size() && full[onset] == 0) ++onset;
+    heard.emplace_back(full.begin() + static_cast<std::ptrdiff_t>(onset),
+                       full.begin() + static_cast<std::ptrdiff_t>(std::min(full.size(), onset + kRate / 5)));
+  }
+  // Unlike happenings sound unlike.
+  for (std::size_t i = 0; i < heard.size(); ++i)
+    for (std::size_t j = i + 1; j < heard.size(); ++j) EXPECT_NE(heard[i], heard[j]) << "cues " << i << " and " << j;
+}
+
+TEST(DesktopAudioDisk, ACueAddsToTheMusicWithoutChangingItsVolume) {
+  DiskRecording recording("menu");
+  const double music = Level(recording.Record({.musicVolume = 0.5f}));
+  ASSERT_GT(music, 100);
+  const double both = Level(recording.Record({.musicVolume = 0.5f}, 3 * kFrame, [](DesktopAudio& a) {
+    a.Play(gloamrest::desktop::SoundCue::Coin);
+  }));
+  EXPECT_GT(both, music * 1.05) << "the cue is heard over the music";
+  // Once the cue is over, the music goes on at its own volume: the same
+  // stretch of music, a second in, sounds alike with and without the cue.
+  auto later = [](const std::vector<std::int16_t>& samples) {
+    std::size_t onset = 0;
+    while (onset < samples.size() && samples[onset] == 0) ++onset;
+    const std::size_t from = std::min(samples.size(), onset + static_cast<std::size_t>(0.7 * kRate * 2));
+    return Level({samples.begin() + static_cast<std::ptrdiff_t>(from), samples.end()}, 0.4);
+  };
+  auto wait = [](DesktopAudio&) { std::this_thread::sleep_for(std::chrono::milliseconds(1300)); };
+  const double musicLater = later(recording.Record({.musicVolume = 0.5f}, 3 * kFrame, wait));
+  const double cueLater = later(recording.Record({.musicVolume = 0.5f}, 3 * kFrame, [&](DesktopAudio& a) {
+    a.Play(gloamrest::desktop::SoundCue::Coin);
+    wait(a);
+  }));
+  ASSERT_GT(musicLater, 100);
+  EXPECT_NEAR(cueLater / musicLater, 1.0, 0.1);
 }
 
 struct NoDevice {
