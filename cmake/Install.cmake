@@ -1,6 +1,6 @@
 include(CMakePackageConfigHelpers)
 
-install(TARGETS gloamrest_core gloamrest
+install(TARGETS gloamrest_core gloamrest_tools gloamrest
   EXPORT gloamrestTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

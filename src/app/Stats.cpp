@@ -1,5 +1,6 @@
 #include "app/Stats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

@@ -23,6 +23,6 @@ void CheckPlotFile(const std::string& file) { NoPictures(file); }
 
 std::vector<std::string> DrawTimeline(const MatchResult&, const std::string& file) { NoPictures(file); }
 
-std::vector<std::string> DrawStudy(const std::vector<StudyCell>&, const std::string& file) { NoPictures(file); }
+std::vector<std::string> DrawStudy(const StudyTally&, const std::string& file) { NoPictures(file); }
 
 }  // namespace gloamrest::app

@@ -33,7 +33,7 @@ namespace {
 // Read on every facade call: the initial-exec model reaches it without a
 // library call (it needs a sliver of static TLS, there when the library loads
 // with the program or is opened later).
-[[gnu::tls_model("initial-exec")]] thread_local Engine* current = nullptr;
+GLOAMREST_FIXED_TLS thread_local Engine* current = nullptr;
 
 constexpr const char* kFixedDeviceId = "gloamrest-headless-device";
 
