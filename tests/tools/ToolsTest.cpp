@@ -73,7 +73,9 @@ TEST(ToolsMatchEnv, RefusesStepsOutsideAnEpisodeAndBadOptions) {
   for (bool over = false; !over; ++steps) {
     const auto r = env.Step({});
     over = r.terminated || r.truncated;
-    if (over) EXPECT_TRUE(r.truncated);
+    if (over) {
+      EXPECT_TRUE(r.truncated);
+    }
   }
   EXPECT_EQ(steps, 8);  // 30 frames, 4 a step
   try {
