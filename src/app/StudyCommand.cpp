@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <system_error>
+#include <condition_variable>
 #include <thread>
 
 #include <fmt/format.h>
@@ -185,7 +186,16 @@ void RunStudy(const AppContext& given, StudyOptions o) {
   std::atomic<bool> failed{false};
   std::exception_ptr failure;
   std::mutex failureLock;
+  // No thread starts a match before every thread is up: when one cannot start, the others end
+  // before they have allocated anything, so a shortage of memory is reported, never fatal.
+  std::mutex gateLock;
+  std::condition_variable gateOpened;
+  bool gateOpen = false;
   auto work = [&](std::size_t thread) {
+    {
+      std::unique_lock lock(gateLock);
+      gateOpened.wait(lock, [&] { return gateOpen; });
+    }
     for (std::size_t i; !failed && (i = next++) < count;) {
       try {
         const StudyGrid::Match match = o.grid.At(shard.index + i * shard.count);
@@ -218,6 +228,7 @@ void RunStudy(const AppContext& given, StudyOptions o) {
   };
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> threads;
+  threads.reserve(jobs);
   std::string notStarted;
   for (std::size_t t = 0; t < jobs; ++t) {
     try {
@@ -229,6 +240,11 @@ void RunStudy(const AppContext& given, StudyOptions o) {
       break;
     }
   }
+  {
+    std::lock_guard lock(gateLock);
+    gateOpen = true;
+  }
+  gateOpened.notify_all();
   const bool progress = isatty(STDERR_FILENO) && !given.json;
   auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   if (progress) {
