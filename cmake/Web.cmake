@@ -30,14 +30,7 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 # emscripten's optimiser (-O2) needs acorn, which node finds through NODE_PATH.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${PROJECT_SOURCE_DIR}/node_modules)
 
-file(GLOB_RECURSE SCENE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scenes/*.json)
-set(EMBEDDED_SCENES ${CMAKE_BINARY_DIR}/EmbeddedScenes.cpp)
-add_custom_command(
-  OUTPUT ${EMBEDDED_SCENES}
-  COMMAND ${CMAKE_COMMAND} -DSCENE_DIR=${PROJECT_SOURCE_DIR}/scenes -DOUTPUT=${EMBEDDED_SCENES}
-          -P ${PROJECT_SOURCE_DIR}/cmake/EmbedScenes.cmake
-  DEPENDS ${SCENE_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedScenes.cmake
-  COMMENT "Embedding scene data")
+gloamrest_embed_scenes(EMBEDDED_SCENES)
 
 set(web_core_sources ${GLOAMREST_CORE_SOURCES})
 list(REMOVE_ITEM web_core_sources ${GLOAMREST_NATIVE_ONLY_SOURCES})
@@ -73,6 +66,16 @@ target_link_libraries(gloamrest PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,gloamrest_
 target_link_options(gloamrest PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
                     -sEXIT_RUNTIME=1 -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
 set_target_properties(gloamrest PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# What the window and the page share (the frame description, layout, input).
+file(GLOB web_frontend_sources CONFIGURE_DEPENDS ${GLOAMREST_SOURCE_DIR}/frontend/*.cpp)
+add_library(gloamrest_web_frontend STATIC ${web_frontend_sources})
+target_include_directories(gloamrest_web_frontend PUBLIC ${GLOAMREST_SOURCE_DIR}/frontend)
+# The engine's headers and settings only: the engine itself is linked whole by each program.
+target_include_directories(gloamrest_web_frontend PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_include_directories(gloamrest_web_frontend SYSTEM PRIVATE ${GLOAMREST_WEB_THIRD_PARTY})
+target_compile_definitions(gloamrest_web_frontend PRIVATE FMT_HEADER_ONLY=1)
+target_compile_options(gloamrest_web_frontend PRIVATE -Wall -Wextra -Wno-deprecated-experimental-coroutine)
 
 if(EXISTS ${GLOAMREST_SOURCE_DIR}/web/CMakeLists.txt)
   add_subdirectory(${GLOAMREST_SOURCE_DIR}/web ${CMAKE_BINARY_DIR}/web-host)
