@@ -172,7 +172,7 @@ bool HostInput::Back() {
 
 void HostInput::BeforeStep(float dt) {
   gloam::InputState& input = engine_.input();
-  if (!input.gyroEnabled) {
+  if (!input.gyroEnabled || !gyroStandIn_) {
     wheel_ = 0;
     return;
   }

@@ -71,6 +71,9 @@ public:
   }
   void SetCaret(bool on) { widgets_.caretOn = on; }
   void SetArrows(HeldArrows held) { arrows_ = held; }
+  // Whether the arrows and the wheel stand in for the gyroscope (a window);
+  // off where the device has its own (a phone's page).
+  void SetGyroStandIn(bool on) { gyroStandIn_ = on; }
   // Told when typing into a field begins (true) and ends, so that the host
   // can open its text entry (SDL's text input, a phone's keyboard).
   void SetTextEntry(std::function<void(bool)> entry) { textEntry_ = std::move(entry); }
@@ -103,6 +106,7 @@ private:
   float pitch_ = 0;
   float wheel_ = 0;
   HeldArrows arrows_;
+  bool gyroStandIn_ = true;
   std::function<void(bool)> textEntry_;
 };
 

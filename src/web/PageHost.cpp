@@ -145,6 +145,7 @@ EMSCRIPTEN_KEEPALIVE const char* gloam_page_start(int width, int height, float s
     page.view = std::make_unique<gloamrest::frontend::GameView>(*page.engine);
     page.view->SetMeasure(&page.measure);
     page.view->input().SetPixelScale(scale, scale);
+    page.view->input().SetGyroStandIn(false);  // the phone's own motion feeds it
     page.frame = std::make_unique<gloamrest::web::PageFrame>(page.measure);
     page.engine->LoadScene("menu");
     page.engine->Step(page.engine->frameInterval());

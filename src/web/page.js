@@ -94,7 +94,9 @@
   function newLine(id, text, size, r, g, b, wrap) {
     setFont(size);
     const m = ink.measureText('Hg');
-    const ascent = Math.ceil(m.fontBoundingBoxAscent), height = ascent + Math.ceil(m.fontBoundingBoxDescent);
+    // Whole pixels as SDL_ttf rounds them: the ascent and the full height each rounded up.
+    const ascent = Math.ceil(m.fontBoundingBoxAscent);
+    const height = Math.ceil(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
     const lines = wrap > 0 ? wrapLines(text, wrap) : [text];
     const widths = lines.map((l) => Math.ceil(ink.measureText(l).width));
     const width = Math.max(1, ...widths);
