@@ -391,6 +391,44 @@ describe('the page', {skip: browser ? false : `the browser cannot start: ${why}`
       t.diagnostic(`match frames: ${cost.triangles.toFixed(0)} triangles, painting ${cost.painting.toFixed(2)} ms a frame ` +
                    `(page.js's WebGL calls), ${cost.frame.toFixed(1)} ms between frames`);
       assert.ok(cost.triangles > 0);
+
+      // A frame the size of the benchmark's 100-zombie forest frame (27k
+      // small triangles, here in 100 batches), painted straight from wasm memory
+      // as the host hands it over; the GPU's work is waited for (readPixels).
+      const heavy = await page.evaluate(() => {
+        const triangles = 27000, batches = 100, vertices = triangles * 3;
+        const v = Module._malloc(vertices * 12), b = Module._malloc(batches * 12);
+        const f32 = new Float32Array(Module.HEAPU8.buffer), i32 = new Int32Array(Module.HEAPU8.buffer);
+        const u8 = Module.HEAPU8;
+        const canvas = document.getElementById('game');
+        // Small triangles, as a body's faces are, scattered over the screen.
+        let cx = 0, cy = 0;
+        for (let i = 0; i < vertices; ++i) {
+          if (i % 3 === 0) [cx, cy] = [Math.random() * canvas.width, Math.random() * canvas.height];
+          f32[(v >> 2) + i * 3] = cx + (Math.random() - 0.5) * 16;
+          f32[(v >> 2) + i * 3 + 1] = cy + (Math.random() - 0.5) * 16;
+          u8.set([i % 255, 128, 200 - (i % 200), 255], v + i * 12 + 8);
+        }
+        for (let i = 0; i < batches; ++i) i32.set([0, i * vertices / batches, vertices / batches], (b >> 2) + i * 3);
+        const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+        const pixel = new Uint8Array(4);
+        const calls = [], whole = [];
+        for (let n = 0; n < 40; ++n) {
+          const t0 = performance.now();
+          Module.gloamrestPaint(Module.HEAPU8, v, vertices, b, batches, 0, canvas.width, canvas.height);
+          const t1 = performance.now();
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+          calls.push(t1 - t0);
+          whole.push(performance.now() - t0);
+        }
+        Module._free(v);
+        Module._free(b);
+        const median = (xs) => xs.sort((x, y) => x - y)[xs.length >> 1];
+        return {calls: median(calls), whole: median(whole)};
+      });
+      t.diagnostic(`a frame of 27k small triangles at 1280x720: page.js's calls ${heavy.calls.toFixed(2)} ms, ` +
+                   `${heavy.whole.toFixed(2)} ms with the rasterising waited for (medians of 40)`);
+      assert.ok(heavy.whole > 0);
     } finally {
       await context.close();
     }
