@@ -349,6 +349,27 @@ describe('the page', {skip: browser ? false : `the browser cannot start: ${why}`
     });
   }
 
+  test('turning the phone re-reports the screen, and taps follow the new layout', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openGame(context, {width: 844, height: 390, deviceScaleFactor: 2});
+      await frames(page, 5);
+      assert.deepEqual((await page.evaluate(() => window.gloamrest.layout())).size, [1688, 780]);
+      const before = await page.evaluate(() => window.gloamrest.widget('Canvas/SocialButton'));
+      await page.setViewport({width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
+      await frames(page, 5);
+      assert.deepEqual((await page.evaluate(() => window.gloamrest.layout())).size, [780, 1688]);
+      const after = await page.evaluate(() => window.gloamrest.widget('Canvas/SocialButton'));
+      assert.notDeepEqual(after, before);
+      await tap(page, 'Canvas/SocialButton');
+      const site = await page.evaluate(() => window.gloamrest.widget('Canvas/Social/Site'));
+      assert.ok(site && site.shown, 'the tap on the share button where it is drawn now did not open its panel');
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   // Figures for the README: the download, the first menu frame, the cost of a frame.
   test('what the page costs: download, first frame, frame time', async (t) => {
     const files = ['index.html', 'page.js', 'gloamrest-page.js', 'gloamrest-page.wasm', 'crypto-js.js', 'DejaVuSans-Bold.ttf'];
