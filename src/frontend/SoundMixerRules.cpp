@@ -33,13 +33,18 @@ int SoundMixerRules::Make(std::string_view name, Wave wave) {
   return sound;
 }
 
+SoundMixerRules::SoundMixerRules(Output& output, int rate) : output_(output), rate_(rate) { waiting_.reserve(128); }
+
+int SoundMixerRules::MakeCue(SoundCue cue) {
+  const auto i = static_cast<std::size_t>(cue);
+  if (i >= cueSounds_.size()) return -1;
+  int& sound = cueSounds_[i];
+  if (sound < 0) sound = Make(CueName(cue), SynthesiseCue(cue, rate_));
+  return sound;
+}
+
 void SoundMixerRules::MakeCues() {
-  for (int c = 0; c < kSoundCueCount; ++c) {
-    const auto cue = static_cast<SoundCue>(c);
-    int& sound = cueSounds_[static_cast<std::size_t>(c)];
-    if (sound < 0) sound = Make(CueName(cue), SynthesiseCue(cue, rate_));
-  }
-  waiting_.reserve(128);
+  for (int c = 0; c < kSoundCueCount; ++c) MakeCue(static_cast<SoundCue>(c));
 }
 
 int SoundMixerRules::SoundFor(std::string_view clip) {

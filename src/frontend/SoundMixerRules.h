@@ -63,10 +63,13 @@ public:
   };
 
   // Sounds are made at `rate` frames per second.
-  SoundMixerRules(Output& output, int rate) : output_(output), rate_(rate) {}
+  SoundMixerRules(Output& output, int rate);
 
-  // Makes the cues' sounds.
+  // Makes the cues' sounds (those not made yet).
   void MakeCues();
+  // Makes one cue's sound, unless it is made; its sound, -1 when the output
+  // refused it.
+  int MakeCue(SoundCue cue);
   // Makes the sound of `clip` now, so that the first frame that plays it
   // does not wait for it; -1 when the output refused it.
   int SoundFor(std::string_view clip);

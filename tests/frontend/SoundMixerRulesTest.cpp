@@ -237,8 +237,12 @@ TEST_F(SoundMixerRulesTest, WithEveryChannelTakenARepeatingSoundWaitsUntilOneIsF
 TEST_F(SoundMixerRulesTest, CuesPlayAtTheMasterVolumeOnTheirOwnChannelsInTurnAndNotAtAMasterOfZero) {
   rules.PlayCue(SoundCue::Kill);
   EXPECT_TRUE(out.Take().empty()) << "no cue before their sounds are made";
+  const int kill = rules.MakeCue(SoundCue::Kill);
+  EXPECT_EQ(rules.MakeCue(SoundCue::Kill), kill);
   rules.MakeCues();
   ASSERT_EQ(out.names.size(), static_cast<std::size_t>(kSoundCueCount));
+  EXPECT_EQ(out.readyCalls, kSoundCueCount) << "each cue's sound is made once";
+  EXPECT_EQ(rules.CueSound(SoundCue::Kill), kill);
   for (int c = 0; c < kSoundCueCount; ++c) {
     const auto cue = static_cast<SoundCue>(c);
     EXPECT_EQ(out.names[static_cast<std::size_t>(rules.CueSound(cue))], SoundMixerRules::CueName(cue));
