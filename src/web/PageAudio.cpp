@@ -1,6 +1,8 @@
 #include "PageAudio.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
