@@ -18,6 +18,9 @@ window.gloamrestAudio = (function () {
     // From a gesture's handler (a touch's start and end, a click): makes the
     // context, or resumes it where the browser held it until a gesture.
     begin() {
+      // Not before the browser counts the gesture (a touch counts at its end):
+      // a context made earlier would only be held.
+      if (navigator.userActivation && !navigator.userActivation.isActive) return;
       if (!context) {
         const Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return;
