@@ -20,7 +20,6 @@
 #include <gloamrest/enemies/Zombie.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/world/Camera.h>
-#include <gloamrest/engine/media/SoundNotices.h>
 #include <gloamrest/engine/ui/EventSystem.h>
 #include <gloamrest/engine/ui/Rect.h>
 #include <gloamrest/engine/ui/Text.h>
@@ -32,17 +31,13 @@
 #include "platform/services/web/PagePreferenceStore.h"
 #include "platform/services/web/PageSecureStore.h"
 #include "platform/services/web/PageStorage.h"
+#include "PageAudio.h"
 
 #include "GameView.h"
 #include "PageFrame.h"
 #include "PageMeasure.h"
 
 namespace {
-
-EM_JS(void, gloam_page_sound, (int kind, unsigned source, const char* clip, int clipLength, float length, int loop,
-                               float loudness), {
-  if (Module.gloamrestSound) Module.gloamrestSound(kind, source, UTF8ToString(clip, clipLength), length, loop, loudness);
-});
 
 // The sentence the command line gives for a press the time sources refused.
 constexpr std::array<std::string_view, 2> kClockChecks{"RouletteManager.Click", "roulette::WheelCooldown.Check"};
@@ -55,9 +50,9 @@ struct KillCount {
 
 struct Page {
   std::unique_ptr<gloam::Engine> engine;
-  std::unique_ptr<gloam::SoundNotices> sounds;
+  gloamrest::web::PageAudio audio;
   gloamrest::web::PageMeasure measure;
-  std::unique_ptr<gloamrest::frontend::GameView> view;
+  std::unique_ptr<gloamrest::frontend::GameView> view;  // the frame, as the window runs it
   std::unique_ptr<gloamrest::web::PageFrame> frame;
   int width = 0;  // the canvas's backing store, which is the engine's screen
   int height = 0;
@@ -140,8 +135,6 @@ EMSCRIPTEN_KEEPALIVE const char* gloam_page_start(int width, int height, float s
       if (e.level == gloam::LogLevel::Error) emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "%s", e.text.c_str());
     };
     page.engine = std::make_unique<gloam::Engine>(std::move(options));
-    page.sounds = std::make_unique<gloam::SoundNotices>(*page.engine);
-    page.sounds->Listen(true);
     page.view = std::make_unique<gloamrest::frontend::GameView>(*page.engine);
     page.view->SetMeasure(&page.measure);
     page.view->input().SetPixelScale(scale, scale);
@@ -191,9 +184,12 @@ EMSCRIPTEN_KEEPALIVE void gloam_page_step(float seconds) {
     other::EventManager::KillZombieEvent.Unsubscribe(note);
     other::EventManager::KillZombieEvent.Subscribe(note);
   }
-  for (const gloam::SoundNotice& n : page.sounds->Take())
-    gloam_page_sound(static_cast<int>(n.kind), n.source, n.clip.data(), static_cast<int>(n.clip.size()), n.clipLength,
-                     n.loop ? 1 : 0, n.loudness());
+  try {
+    page.audio.Update(engine);
+    page.audio.PlayCues(page.view->feedback().cues());
+  } catch (const std::exception& e) {
+    emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "the frame's sound failed: %s", e.what());
+  }
   try {
     page.frame->Paint(page.view->Build(), page.width, page.height);
   } catch (const std::exception& e) {

@@ -259,11 +259,13 @@
       event.preventDefault();
       if (!api) return;
       if (phase === 0) {
-        startSound();
+        gloamrestAudio.begin();
         canvas.setPointerCapture(event.pointerId);
       } else if (!fingers.has(event.pointerId)) {
         return;  // a mouse moving with no button down
       }
+      // A touch's end is what lets a page sound, on browsers that wait for it.
+      if (phase === 2) gloamrestAudio.begin();
       // CSS pixels of the canvas; the host scales them to the screen's pixels.
       api.touch(phase, fingerFor(event.pointerId), event.clientX - cssLeft, event.clientY - cssTop);
       if (phase === 2) fingers.delete(event.pointerId);
@@ -294,7 +296,7 @@
   }
   const gyroButton = document.getElementById('gyro');
   gyroButton.addEventListener('click', async () => {
-    startSound();
+    gloamrestAudio.begin();
     try {
       // Phones that ask first (iOS) need the prompt from the tap itself.
       for (const kind of [window.DeviceOrientationEvent, window.DeviceMotionEvent])
@@ -314,38 +316,6 @@
     if (!document.fullscreenElement && root.requestFullscreen) root.requestFullscreen().catch(() => {});
     else if (document.exitFullscreen) document.exitFullscreen().catch(() => {});
   });
-
-  // --- sound: the engine's notices as short tones, after the first touch ---
-  let audio = null;
-  const voices = new Map();  // the engine's source id -> its oscillator
-  function startSound() {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!audio && Context) audio = new Context();
-    if (audio && audio.state === 'suspended') audio.resume();
-  }
-  function onSound(kind, source, clip, length, loop, loudness) {
-    if (!audio || audio.state !== 'running') return;
-    if (kind === 1) {  // stopped
-      const voice = voices.get(source);
-      if (voice) voice.stop();
-      voices.delete(source);
-      return;
-    }
-    if (kind !== 0 || loop || loudness <= 0) return;  // music and volume changes: not yet
-    let pitch = 0;
-    for (let i = 0; i < clip.length; ++i) pitch = (pitch * 31 + clip.charCodeAt(i)) % 24;
-    const oscillator = audio.createOscillator();
-    const gain = audio.createGain();
-    oscillator.frequency.value = 220 * Math.pow(2, pitch / 12);
-    gain.gain.value = 0.15 * loudness;
-    oscillator.connect(gain).connect(audio.destination);
-    const end = audio.currentTime + Math.min(0.25, length > 0 ? length : 0.1);
-    gain.gain.setTargetAtTime(0, end - 0.05, 0.02);
-    oscillator.start();
-    oscillator.stop(end);
-    oscillator.onended = () => voices.delete(source);
-    voices.set(source, oscillator);
-  }
 
   // --- the frame loop -------------------------------------------------------
   let last = 0;
@@ -378,7 +348,6 @@
       gloamrestNewLine: newLine,
       gloamrestDropLine: dropLine,
       gloamrestPaint: paint,
-      gloamrestSound: onSound,
       onRuntimeInitialized: resolve,
     };
   });
@@ -422,6 +391,8 @@
       state: () => JSON.parse(api.state()),
       // The plain zombies on screen, not yet knocked, where the frame draws them, in CSS pixels.
       walkers: () => JSON.parse(api.walkers()).map((p) => toCss(p.x, p.y)),
+      // What is heard: the context's state, each playing voice, how often each sound started.
+      sounds: () => gloamrestAudio.report(),
       // A widget's box as the frame draws it, in CSS pixels, to tap it as a player would; null when not drawn.
       widget(path) {
         const area = JSON.parse(api.widget(path));
