@@ -26,6 +26,7 @@
 #include <gloamrest/services/Settings.h>
 #include "app/Command.h"
 #include "app/MenuSession.h"
+#include "autoplay/Walkers.h"
 
 namespace gloamrest::tools {
 namespace {
@@ -81,28 +82,10 @@ private:
   std::thread thread_;  // last: it starts once the rest is ready
 };
 
-bool IsWalker(const gloam::SceneObject& o) {
-  return o.CompareTag("Zombie") || o.CompareTag("ZombieJump") || o.CompareTag("ZombieJumpRight") ||
-         o.CompareTag("ZombieBoss");
-}
-
 SeenKind KindOfWalker(const gloam::SceneObject& o) {
   if (o.CompareTag("ZombieBoss")) return SeenKind::Boss;
   if (o.CompareTag("Zombie")) return SeenKind::Plain;
   return SeenKind::Jumping;
-}
-
-// A knocked zombie flies or lies down: a player sees it is done for.
-bool Knocked(const gloam::SceneObject& o) {
-  const auto* z = o.GetComponent<AI::Zombie>();
-  return !z || z->Left || z->Right || z->Down || z->All;
-}
-
-template <class Fn>
-void ForActive(gloam::SceneObject& o, const Fn& fn) {
-  if (!o.activeInHierarchy()) return;
-  fn(o);
-  for (std::size_t i = 0; i < o.childCount(); ++i) ForActive(*o.GetChild(i), fn);
 }
 
 }  // namespace
@@ -170,9 +153,9 @@ struct MatchEnv::Impl {
     if (!hands) return o;
     const gloam::Vector3 h = hands->transform().position();
     for (const auto& root : e.activeScene().roots()) {
-      ForActive(*root, [&](gloam::SceneObject& z) {
+      autoplay::ForActive(*root, [&](gloam::SceneObject& z) {
         const bool grabber = z.CompareTag("ZombieTelekinesis");
-        if (!grabber && (!IsWalker(z) || Knocked(z))) return;
+        if (!grabber && (!autoplay::IsWalker(z) || autoplay::Knocked(z))) return;
         SeenZombie seen;
         if (!Visible(z, seen.x, seen.y)) return;
         seen.kind = grabber ? SeenKind::Telekinetic : KindOfWalker(z);
