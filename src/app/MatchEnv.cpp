@@ -26,6 +26,7 @@
 #include <gloamrest/services/Settings.h>
 #include "app/Command.h"
 #include "app/MenuSession.h"
+#include "app/ToolErrors.h"
 #include "autoplay/Walkers.h"
 
 namespace gloamrest::tools {
@@ -283,30 +284,12 @@ MatchEnv::~MatchEnv() {
   impl_->thread.Run([this] { impl_->episode.reset(); });
 }
 
-namespace {
-
-// The command line's sentences keep their kind across the seam.
-template <class Fn>
-void Translated(Fn&& fn) {
-  try {
-    fn();
-  } catch (const app::CommandError& e) {
-    throw ToolError(e.what(), e.exitCode == app::kExitBadInput ? ToolError::Kind::BadInput : ToolError::Kind::Refused);
-  } catch (const gloam::SceneLoadError& e) {
-    throw ToolError(e.what(), ToolError::Kind::BadInput);
-  } catch (const gloam::SettingsError& e) {
-    throw ToolError(e.what(), ToolError::Kind::BadInput);
-  } catch (const gloam::StoreError& e) {
-    throw ToolError(e.what(), ToolError::Kind::BadInput);
-  }
-}
-
-}  // namespace
+using detail::Translated;
 
 Observation MatchEnv::Reset(std::uint32_t seed) {
   Observation o;
   impl_->thread.Run([&] {
-    Translated([&] {
+    Translated(ToolError::Kind::BadInput, [&] {
       impl_->Start(seed);
       impl_->width = impl_->engine().screenWidth();
       impl_->height = impl_->engine().screenHeight();
@@ -318,7 +301,7 @@ Observation MatchEnv::Reset(std::uint32_t seed) {
 
 StepResult MatchEnv::Step(const Action& action) {
   StepResult r;
-  impl_->thread.Run([&] { Translated([&] { r = impl_->Advance(action); }); });
+  impl_->thread.Run([&] { Translated(ToolError::Kind::BadInput, [&] { r = impl_->Advance(action); }); });
   return r;
 }
 
