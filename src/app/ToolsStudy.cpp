@@ -175,7 +175,10 @@ StudyPart StudyPlan::Run(std::size_t begin, std::size_t end, unsigned jobs) cons
 StudyRunOutput StudyPlan::Run(const StudyRun& run) const {
   const std::size_t end = std::min(run.end, size());
   if (run.begin > end)
-    throw ToolError(fmt::format("the matches {}..{} are not in the study's 0..{}", run.begin, run.end, size()),
+    throw ToolError(run.begin > size() ? fmt::format("a run from match {} starts past the study's 0..{}", run.begin,
+                                                     size())
+                                       : fmt::format("the matches {}..{} are not in the study's 0..{}", run.begin,
+                                                     run.end, size()),
                     ToolError::Kind::BadOption);
   if (run.stride == 0) throw ToolError("a run's stride must be at least 1", ToolError::Kind::BadOption);
   const std::size_t count = (end - run.begin + run.stride - 1) / run.stride;

@@ -243,6 +243,14 @@ TEST(ToolsStudy, AStridedRunHandsItsRowsOverInPlanOrderOnAnyNumberOfThreads) {
   gloamrest::tools::StudyRun none;
   none.stride = 0;
   EXPECT_THROW(plan.Run(none), ToolError);
+  none.stride = 1;
+  none.begin = 7;
+  try {
+    plan.Run(none);
+    ADD_FAILURE() << "ran past the plan";
+  } catch (const ToolError& e) {
+    EXPECT_EQ(std::string(e.what()), "a run from match 7 starts past the study's 0..6");
+  }
 }
 
 // Slices written to files, given in any order, merge into the whole study's tables and figures.
