@@ -134,11 +134,11 @@ void RunStudy(const AppContext& given, StudyOptions o) {
   run.stride = shard.count;
   run.jobs = asked.jobs;
   if (!o.eventsDir.empty()) run.eventsDir = o.eventsDir;
-  if (csv || lives)
-    run.rows = [&](const tools::StudyRows& r) {
-      if (csv) csv->Write(r.matchLine);
-      if (lives) lives->Write(r.lifeLines);
-    };
+  // Taken even when no table is asked for, so that the run keeps no lines.
+  run.rows = [&](const tools::StudyRows& r) {
+    if (csv) csv->Write(r.matchLine);
+    if (lives) lives->Write(r.lifeLines);
+  };
   const auto start = std::chrono::steady_clock::now();
   auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   const bool progress = isatty(STDERR_FILENO) && !given.json;
