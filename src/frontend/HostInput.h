@@ -23,13 +23,13 @@ struct HeldArrows {
   bool left = false, right = false, up = false, down = false;
 };
 
-// Turns a host's pointer and keys (the window's mouse, the page's finger) into the engine's input, the same calls a
-// device layer or the autoplayer makes: the mouse's press, drag and release
-// become the game's mouse input (widget clicks follow from it through the
+// Turns a host's pointer and keys (the window's mouse, the page's finger)
+// into the engine's input, the same calls a device layer or the autoplayer
+// makes: the pointer's press, drag and release become the game's mouse input (widget clicks follow from it through the
 // engine's pointer events). The widgets a phone's own UI would drive (a
 // slider's drag, a drop-down's list, typing into a field) are driven here
-// through their public calls. The arrow keys and the wheel stand in for a
-// phone's gyroscope while the engine has it enabled.
+// through their public calls. In a window the arrow keys and the wheel stand
+// in for a phone's gyroscope while the engine has it enabled.
 class HostInput {
 public:
   explicit HostInput(gloam::Engine& engine) : engine_(engine) {}

@@ -68,8 +68,7 @@ PageText PageFrame::Flatten(const frontend::TextRun& run) {
   t.flags = (run.alignLeft ? PageText::kAlignLeft : 0) | (run.caret ? PageText::kCaret : 0) |
             (run.color.r + run.color.g + run.color.b > 300 ? PageText::kShadow : 0);
   if (run.text.empty()) {
-    t.line = -1;
-    if (!run.caret) t.flags = 0, t.w = t.h = 0;  // nothing to draw
+    t.line = -1;  // a caret alone, or nothing (page.js skips a run with neither)
     return t;
   }
   // As the window's painter: shrink a line wider than its box; a long
