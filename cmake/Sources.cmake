@@ -41,3 +41,17 @@ set(GLOAMREST_NATIVE_ONLY_SOURCES
 foreach(list CORE_SOURCES APP_SOURCES WEB_CORE_SOURCES WEB_APP_SOURCES NATIVE_ONLY_SOURCES)
   list(TRANSFORM GLOAMREST_${list} PREPEND ${GLOAMREST_SOURCE_DIR}/)
 endforeach()
+
+# Compiles the default scenes in (so a binary runs from any directory): sets
+# `out_var` to the generated source, which lives in the caller's build folder.
+function(gloamrest_embed_scenes out_var)
+  file(GLOB_RECURSE scene_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scenes/*.json)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/EmbeddedScenes.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DSCENE_DIR=${PROJECT_SOURCE_DIR}/scenes -DOUTPUT=${output}
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedScenes.cmake
+    DEPENDS ${scene_files} ${PROJECT_SOURCE_DIR}/cmake/EmbedScenes.cmake
+    COMMENT "Embedding scene data")
+  set(${out_var} ${output} PARENT_SCOPE)
+endfunction()

@@ -30,14 +30,7 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 # emscripten's optimiser (-O2) needs acorn, which node finds through NODE_PATH.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${PROJECT_SOURCE_DIR}/node_modules)
 
-file(GLOB_RECURSE SCENE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scenes/*.json)
-set(EMBEDDED_SCENES ${CMAKE_BINARY_DIR}/EmbeddedScenes.cpp)
-add_custom_command(
-  OUTPUT ${EMBEDDED_SCENES}
-  COMMAND ${CMAKE_COMMAND} -DSCENE_DIR=${PROJECT_SOURCE_DIR}/scenes -DOUTPUT=${EMBEDDED_SCENES}
-          -P ${PROJECT_SOURCE_DIR}/cmake/EmbedScenes.cmake
-  DEPENDS ${SCENE_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedScenes.cmake
-  COMMENT "Embedding scene data")
+gloamrest_embed_scenes(EMBEDDED_SCENES)
 
 set(web_core_sources ${GLOAMREST_CORE_SOURCES})
 list(REMOVE_ITEM web_core_sources ${GLOAMREST_NATIVE_ONLY_SOURCES})

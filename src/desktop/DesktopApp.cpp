@@ -83,22 +83,12 @@ DesktopApp::DesktopApp(DesktopOptions options) : options_(std::move(options)) {
   } catch (const std::exception& e) {
     throw DesktopError(e.what());
   }
-  input_ = std::make_unique<HostInput>(*engine_);
-  // The end-of-life screen names what ended the life, in the words of the
-  // command line's match summary; a new life forgets it.
-  facts_ = facts::Attach(*engine_, [this](const facts::Fact& fact) {
-    if (const auto* died = std::get_if<facts::Died>(&fact)) {
-      switch (died->cause) {
-        case facts::Kind::Boss: deathCause_ = "boss attack"; break;
-        case facts::Kind::Plain: deathCause_ = "plain bite"; break;
-        case facts::Kind::Jumping: deathCause_ = "jumping bite"; break;
-        case facts::Kind::Telekinetic: deathCause_ = "telekinetic grab"; break;
-        default: deathCause_ = nullptr; break;
-      }
-    } else if (std::holds_alternative<facts::AgainPressed>(fact) || std::holds_alternative<facts::Revived>(fact) ||
-               std::holds_alternative<facts::ExitedToMenu>(fact)) {
-      deathCause_ = nullptr;
-    }
+  view_ = std::make_unique<GameView>(*engine_);
+  view_->input().SetTextEntry([](bool on) {
+    if (on)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
   });
 
   OpenWindow();
@@ -108,12 +98,13 @@ DesktopApp::DesktopApp(DesktopOptions options) : options_(std::move(options)) {
     throw DesktopError(e.what());
   }
   engine_->Step(engine_->frameInterval());
-  input_->AfterStep();
+  input().AfterStep();
   if (!options_.level.empty() || options_.autoplay) StartMatch();
 }
 
 DesktopApp::~DesktopApp() {
   if (engine_) engine_->Quit();
+  view_.reset();
   if (captured_) SDL_FreeSurface(captured_);
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -150,9 +141,8 @@ void DesktopApp::OpenWindow() {
   if (font.empty())
     std::cerr << "warning: no font found (install fonts-dejavu-core, or give --font FILE.ttf); text is not shown\n";
   painter_ = std::make_unique<Painter>(renderer_, std::move(font));
-  canvas_.SetMeasure(painter_.get());
-  canvas_.SetRecording(!options_.layout.empty());
-  input_->SetLayout(&canvas_.layout());
+  view_->SetMeasure(painter_.get());
+  view_->SetRecording(!options_.layout.empty());
   ReportSize();
 }
 
@@ -164,7 +154,7 @@ void DesktopApp::ReportSize() {
   int wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   if (w <= 0 || h <= 0) return;
-  input_->SetPixelScale(ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1,
+  input().SetPixelScale(ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1,
                         wh > 0 ? static_cast<float>(h) / static_cast<float>(wh) : 1);
   fullScreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   screenWidth_ = w;
@@ -210,7 +200,7 @@ void DesktopApp::StartMatch() {
                          "'; see the log above, or check the scene data");
     engine_->Step(engine_->frameInterval());
   }
-  input_->AfterStep();
+  input().AfterStep();
   if (options_.autoplay) bot_ = std::make_unique<autoplay::AutoPlayer>(*engine_, options_.botSkill, options_.seed);
 }
 
@@ -223,28 +213,30 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ReportSize();
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) input_->Press(e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT) input().Press(e.button.x, e.button.y);
       break;
     case SDL_MOUSEMOTION:
-      input_->Move(e.motion.x, e.motion.y);
+      input().Move(e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) input_->Release(e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT) input().Release(e.button.x, e.button.y);
       break;
     case SDL_MOUSEWHEEL:
-      input_->Wheel(e.wheel.preciseX != 0 ? e.wheel.preciseX : e.wheel.preciseY);
+      input().Wheel(e.wheel.preciseX != 0 ? e.wheel.preciseX : e.wheel.preciseY);
       break;
     case SDL_TEXTINPUT:
-      input_->Text(e.text.text);
+      input().Text(e.text.text);
       break;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_ESCAPE) {
         // Back out of the menu's top level closes the window, as a phone's back does.
-        if (!input_->Back() && engine_->activeScene().name() == "menu") closed_ = true;
+        if (!input().Back() && engine_->activeScene().name() == "menu") closed_ = true;
       } else if (e.key.keysym.sym == SDLK_F11) {
         ToggleFullScreen();
-      } else {
-        input_->Key(e.key.keysym.sym);
+      } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
+        input().Key(HostKey::Backspace);
+      } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+        input().Key(HostKey::Return);
       }
       break;
     default:
@@ -252,15 +244,7 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
   }
 }
 
-const DrawList& DesktopApp::BuildFrame() {
-  list_.Clear();
-  view_.Collect(*engine_);
-  world_.Draw(*engine_, view_, list_, &feedback_);
-  const double now = engine_->unscaledTime();
-  const std::string* toast = toasts_.Current(now);
-  canvas_.Draw(*engine_, view_, input_->widgets(), list_, {toast, toast ? toasts_.Age(now) : 0, deathCause_});
-  return list_;
-}
+const DrawList& DesktopApp::BuildFrame() { return view_->Build(); }
 
 void DesktopApp::Pace() {
   const std::uint64_t freq = SDL_GetPerformanceFrequency();
@@ -291,34 +275,25 @@ bool DesktopApp::Frame(bool capture) {
   if (script_) {
     script_->ForDue(frames_, [&](const InputScript::Event& e) {
       switch (e.kind) {
-        case InputScript::Event::Kind::Press: input_->Press(e.x, e.y); break;
-        case InputScript::Event::Kind::Move: input_->Move(e.x, e.y); break;
-        case InputScript::Event::Kind::Release: input_->Release(e.x, e.y); break;
+        case InputScript::Event::Kind::Press: input().Press(e.x, e.y); break;
+        case InputScript::Event::Kind::Move: input().Move(e.x, e.y); break;
+        case InputScript::Event::Kind::Release: input().Release(e.x, e.y); break;
       }
     });
   }
   if (bot_) bot_->BeforeStep();
-  const float dt = engine_->frameInterval();
-  input_->BeforeStep(dt);
-  answers_.Before(*engine_, input_->TakeClick());
-  engine_->Step(dt);
-  input_->AfterStep();
-  if (auto answer = answers_.After(*engine_)) {
-    toasts_.Show(std::move(*answer), engine_->unscaledTime());
-    // A wheel that cannot check its cooldown opens empty: the window closes it again.
-    if (answers_.wheelFailed()) engine_->Press("Canvas/Wheel/CloseButton");
-  }
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  input().SetArrows({keys[SDL_SCANCODE_LEFT] != 0, keys[SDL_SCANCODE_RIGHT] != 0, keys[SDL_SCANCODE_UP] != 0,
+                     keys[SDL_SCANCODE_DOWN] != 0});
+  view_->Step(engine_->frameInterval());
   audio_->Update(*engine_);
-  feedback_.AfterStep(*engine_);
-  for (const SoundCue cue : feedback_.cues()) audio_->Play(cue);
+  for (const SoundCue cue : view_->feedback().cues()) audio_->Play(cue);
   ApplyEngineScreen();
   if (engine_->quitRequested()) closed_ = true;
 
-  input_->SetCaret(static_cast<long>(engine_->unscaledTime() * 2) % 2 == 0);
-  BuildFrame();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  painter_->Paint(list_);
+  painter_->Paint(view_->Build());
   if (capture) {
     if (captured_) SDL_FreeSurface(captured_);
     captured_ = SDL_CreateRGBSurfaceWithFormat(0, screenWidth_, screenHeight_, 24, SDL_PIXELFORMAT_RGB24);
@@ -347,11 +322,11 @@ bool DesktopApp::SaveCapture(const std::string& path) const {
 
 bool DesktopApp::SaveLayout(const std::string& path) const {
   std::string error;
-  if (canvas_.layout().report.widgets.empty() && frames_ == 0) {
+  if (view_->layout().report.widgets.empty() && frames_ == 0) {
     std::cerr << "--layout " << path << ": no frame was drawn\n";
     return false;
   }
-  if (!canvas_.layout().report.Write(path, error)) {
+  if (!view_->layout().report.Write(path, error)) {
     std::cerr << "--layout " << path << ": " << error << "\n";
     return false;
   }

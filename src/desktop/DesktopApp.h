@@ -7,19 +7,11 @@
 #include <SDL.h>
 
 #include <gloamrest/engine/core/Engine.h>
-#include <gloamrest/engine/media/DrawView.h>
-#include <gloamrest/match/MatchFacts.h>
-#include "CanvasDrawer.h"
 #include "DesktopOptions.h"
-#include "DrawList.h"
-#include "HostInput.h"
+#include "FrontendNames.h"
+#include "GameView.h"
 #include "InputScript.h"
 #include "Painter.h"
-#include "PressAnswers.h"
-#include "Toasts.h"
-#include "WorldDrawer.h"
-#include "WorldFeedback.h"
-#include "FrontendNames.h"
 #include "audio/DesktopAudio.h"
 
 namespace gloamrest::autoplay {
@@ -65,14 +57,14 @@ public:
   gloam::Engine& engine() { return *engine_; }
   SDL_Window* window() { return window_; }
   long frames() const { return frames_; }
-  HostInput& input() { return *input_; }
-  const WorldFeedback& feedback() const { return feedback_; }
+  HostInput& input() { return view_->input(); }
+  const WorldFeedback& feedback() const { return view_->feedback(); }
 
   // Builds what to draw for the engine's current state, without drawing it
   // (what the benchmark measures).
   const DrawList& BuildFrame();
   // Where the last frame put the canvas's widgets (with --layout, its report too).
-  const FrameLayout& layout() const { return canvas_.layout(); }
+  const FrameLayout& layout() const { return view_->layout(); }
   // Writes the last frame's layout report; false (with a message) when it cannot.
   bool SaveLayout(const std::string& path) const;
 
@@ -90,17 +82,10 @@ private:
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
-  std::unique_ptr<HostInput> input_;
+  std::unique_ptr<GameView> view_;  // the frame every host runs; holds the input
   std::unique_ptr<DesktopAudio> audio_;  // before SDL_Quit, so held apart
   std::unique_ptr<autoplay::AutoPlayer> bot_;
   std::optional<InputScript> script_;
-  gloam::DrawView view_;
-  WorldDrawer world_;
-  WorldFeedback feedback_;  // what the world's picture and sounds answer
-  CanvasDrawer canvas_;
-  DrawList list_;
-  Toasts toasts_;
-  PressAnswers answers_;
   SDL_Surface* captured_ = nullptr;
 
   long frames_ = 0;
@@ -109,8 +94,6 @@ private:
   int screenHeight_ = 0;
   bool fullScreen_ = false;
   std::uint64_t nextFrameAt_ = 0;  // performance counter ticks
-  const char* deathCause_ = nullptr;  // what ended the life on screen, from the match's facts
-  facts::Attachment facts_;           // last, so it lets go first
 };
 
 }  // namespace gloamrest::desktop

@@ -1,9 +1,12 @@
 // The page's host: one engine playing the game in the browser, driven by
 // page.js through the functions below (requestAnimationFrame steps it, touch
 // and motion events feed its input, Web Audio plays its sound notices), with
-// its services on the page's storage and origin.
+// its services on the page's storage and origin. Each frame runs and is
+// described by the same code as the window's (GameView), and page.js paints
+// the description with WebGL (PageFrame).
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <string>
@@ -29,15 +32,12 @@
 #include "platform/services/web/PageSecureStore.h"
 #include "platform/services/web/PageStorage.h"
 #include "PageAudio.h"
-#include "WorldFeedback.h"
+
+#include "GameView.h"
+#include "PageFrame.h"
+#include "PageMeasure.h"
 
 namespace {
-
-// The page's draw seam: one call a frame with the frame's facts, which
-// page.js keeps in one object it reuses (nothing is allocated per frame).
-EM_JS(void, gloam_page_frame_ready, (int scene, int score, float health, int kills, int width, int height), {
-  if (Module.gloamrestFrameReady) Module.gloamrestFrameReady(scene, score, health, kills, width, height);
-});
 
 // The sentence the command line gives for a press the time sources refused.
 constexpr std::array<std::string_view, 2> kClockChecks{"RouletteManager.Click", "roulette::WheelCooldown.Check"};
@@ -51,16 +51,16 @@ struct KillCount {
 struct Page {
   std::unique_ptr<gloam::Engine> engine;
   gloamrest::web::PageAudio audio;
-  // What happened in the frame, for its sounds. For now the page's own; the
-  // shared frame builder will hand it over.
-  gloamrest::frontend::WorldFeedback feedback;
+  gloamrest::web::PageMeasure measure;
+  std::unique_ptr<gloamrest::frontend::GameView> view;  // the frame, as the window runs it
+  std::unique_ptr<gloamrest::web::PageFrame> frame;
+  int width = 0;  // the canvas's backing store, which is the engine's screen
+  int height = 0;
   std::string message;  // the last refusal the player was told of
   std::string answer;   // the text handed to page.js last
-  bool pressedThisFrame = false;
-  bool releaseWaiting = false;
-  gloam::Vector2 releaseAt{};
   int mouseFinger = -1;     // the finger that drives the pointer
-  gloam::Vector2 mouseAt{};  // where it is
+  int mouseX = 0;           // where it is, in CSS pixels
+  int mouseY = 0;
   bool mouseTouch = false;   // whether it is a touch too (another finger came down)
   KillCount killCount;
   int scene = -2;  // the build index the kills were counted for
@@ -103,12 +103,23 @@ void NoteRefusal(const gloam::LogEntry& entry) {
   }
 }
 
+// The frame's layout with its report: built again from the engine's state
+// with the report kept, which changes nothing in the game.
+const gloamrest::frontend::FrameLayout& Layout(Page& page) {
+  page.view->SetRecording(true);
+  page.view->Build();
+  page.view->SetRecording(false);
+  return page.view->layout();
+}
+
 }  // namespace
 
 extern "C" {
 
-// Starts the game on the menu at the reference size; "" or what went wrong.
-EMSCRIPTEN_KEEPALIVE const char* gloam_page_start() {
+// Starts the game on the menu with a screen of `width` x `height` pixels
+// (the canvas's backing store) and `scale` of them per CSS pixel; "" or what
+// went wrong.
+EMSCRIPTEN_KEEPALIVE const char* gloam_page_start(int width, int height, float scale) {
   Page& page = ThePage();
   try {
     gloam::EngineOptions options;
@@ -117,31 +128,54 @@ EMSCRIPTEN_KEEPALIVE const char* gloam_page_start() {
     options.deviceId = gloam::page::LoadOrCreateDeviceId("device-id");
     options.browser = std::make_unique<gloam::PageBrowser>();
     options.seed = static_cast<std::uint32_t>(emscripten_get_now());
+    options.screenWidth = page.width = std::max(1, width);
+    options.screenHeight = page.height = std::max(1, height);
     options.logSink = [](const gloam::LogEntry& e) {
       NoteRefusal(e);
       if (e.level == gloam::LogLevel::Error) emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "%s", e.text.c_str());
     };
     page.engine = std::make_unique<gloam::Engine>(std::move(options));
+    page.view = std::make_unique<gloamrest::frontend::GameView>(*page.engine);
+    page.view->SetMeasure(&page.measure);
+    page.view->input().SetPixelScale(scale, scale);
+    page.view->input().SetGyroStandIn(false);  // the phone's own motion feeds it
+    page.frame = std::make_unique<gloamrest::web::PageFrame>(page.measure);
     page.engine->LoadScene("menu");
     page.engine->Step(page.engine->frameInterval());
+    page.view->input().AfterStep();
     return Hand("");
   } catch (const std::exception& e) {
+    page.frame.reset();
+    page.view.reset();
     page.engine.reset();
     return Hand(e.what());
   }
 }
 
-// One frame of `seconds` of real time (page.js clamps it).
+// The canvas's backing store is now `width` x `height` pixels, `scale` of
+// them per CSS pixel: the engine's screen, as the window reports its size.
+EMSCRIPTEN_KEEPALIVE void gloam_page_resize(int width, int height, float scale) {
+  Page& page = ThePage();
+  if (!page.engine || width <= 0 || height <= 0) return;
+  page.width = width;
+  page.height = height;
+  page.view->input().SetPixelScale(scale, scale);
+  page.engine->SetResolution(width, height, false);
+}
+
+// One frame of `seconds` of real time (page.js clamps it), then painted.
 EMSCRIPTEN_KEEPALIVE void gloam_page_step(float seconds) {
   Page& page = ThePage();
   if (!page.engine) return;
   gloam::Engine& engine = *page.engine;
   try {
-    engine.Step(seconds);
+    page.view->Step(seconds);
   } catch (const std::exception& e) {
     emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "the frame failed: %s", e.what());
   }
-  page.pressedThisFrame = false;
+  // The page cannot take another size than its own (a stored resolution, say).
+  if (engine.screenWidth() != page.width || engine.screenHeight() != page.height)
+    engine.SetResolution(page.width, page.height, false);
   if (engine.activeScene().buildIndex() != page.scene) {
     // A new scene, a new match: listen afresh, once.
     page.scene = engine.activeScene().buildIndex();
@@ -150,63 +184,57 @@ EMSCRIPTEN_KEEPALIVE void gloam_page_step(float seconds) {
     other::EventManager::KillZombieEvent.Unsubscribe(note);
     other::EventManager::KillZombieEvent.Subscribe(note);
   }
-  // A tap within one frame is pressed in one frame and released in the next,
-  // so that the game sees both.
-  if (page.releaseWaiting) {
-    page.releaseWaiting = false;
-    engine.input().ReleaseMouse(page.releaseAt.x, page.releaseAt.y);
-  }
   try {
     page.audio.Update(engine);
-    page.feedback.AfterStep(engine);
-    page.audio.PlayCues(page.feedback.cues());
+    page.audio.PlayCues(page.view->feedback().cues());
   } catch (const std::exception& e) {
     emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "the frame's sound failed: %s", e.what());
   }
-  const gloam::SceneObject* scoreObject = engine.Find("Canvas/Score");
-  const auto* score = scoreObject ? scoreObject->GetComponent<GUIScripts::score>() : nullptr;
-  gloam_page_frame_ready(engine.activeScene().buildIndex(), score ? score->getCurrentScore() : 0,
-                         AI::PlayerController::Hp, page.killCount.kills, engine.screenWidth(),
-                         engine.screenHeight());
+  try {
+    page.frame->Paint(page.view->Build(), page.width, page.height);
+  } catch (const std::exception& e) {
+    emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "the frame could not be drawn: %s", e.what());
+  }
 }
 
-// A finger in the engine's screen points (y up): phase 0 down, 1 moved, 2 up.
-// One finger is the pointer, which is how the game reads swipes and taps;
-// once a second finger lands, every finger down is also a touch.
-EMSCRIPTEN_KEEPALIVE void gloam_page_touch(int phase, int finger, float x, float y) {
+// A finger in CSS pixels of the canvas (top left origin): phase 0 down, 1
+// moved, 2 up. One finger is the pointer, through the same input as the
+// window's mouse (so a tap lands on the widget drawn under it); once a second
+// finger lands, every finger down is also one of the engine's touches.
+EMSCRIPTEN_KEEPALIVE void gloam_page_touch(int phase, int finger, float cssX, float cssY) {
   Page& page = ThePage();
   if (!page.engine) return;
+  gloamrest::frontend::HostInput& host = page.view->input();
   gloam::InputState& input = page.engine->input();
+  const int x = static_cast<int>(std::floor(cssX));
+  const int y = static_cast<int>(std::floor(cssY));
   const bool pointer = finger == page.mouseFinger || (phase == 0 && page.mouseFinger < 0);
   if (pointer) {
     if (phase == 0) {
       page.mouseFinger = finger;
-      input.PressMouse(x, y);
-      page.pressedThisFrame = true;
-    } else if (phase == 1 && !page.releaseWaiting) {
-      input.MoveMouse(x, y);
+      host.Press(x, y);
+    } else if (phase == 1) {
+      host.Move(x, y);
     } else if (phase == 2) {
       page.mouseFinger = -1;
-      if (page.pressedThisFrame) {
-        page.releaseWaiting = true;
-        page.releaseAt = {x, y};
-      } else {
-        input.ReleaseMouse(x, y);
-      }
+      host.Release(x, y);
     }
-    page.mouseAt = {x, y};
+    page.mouseX = x;
+    page.mouseY = y;
     if (!page.mouseTouch) return;
   } else if (phase == 0 && page.mouseFinger >= 0 && !page.mouseTouch) {
     // The pointer's finger joins the touches where it stands.
-    input.BeginTouch(page.mouseFinger, page.mouseAt.x, page.mouseAt.y);
+    const gloam::Vector2 at = host.ScreenPoint(page.mouseX, page.mouseY);
+    input.BeginTouch(page.mouseFinger, at.x, at.y);
     page.mouseTouch = true;
   }
+  const gloam::Vector2 p = host.ScreenPoint(x, y);
   if (phase == 0)
-    input.BeginTouch(finger, x, y);
+    input.BeginTouch(finger, p.x, p.y);
   else if (phase == 1)
-    input.MoveTouch(finger, x, y);
+    input.MoveTouch(finger, p.x, p.y);
   else
-    input.EndTouch(finger, x, y);
+    input.EndTouch(finger, p.x, p.y);
   if (pointer && phase == 2) page.mouseTouch = false;
 }
 
@@ -258,24 +286,30 @@ EMSCRIPTEN_KEEPALIVE const char* gloam_page_state() {
   return Hand(state.dump());
 }
 
-// Where a widget is, in the engine's screen points (y up), as
-// {"x","y","width","height","shown"}; {} when there is none. Read-only: for
-// tests that tap it as a player would, and for the painter.
+// Where the last frame drew a widget, in screen pixels (top left origin), as
+// {"x","y","width","height","shown","text"}; {} when it is not drawn.
+// Read-only: for tests that tap it as a player would.
 EMSCRIPTEN_KEEPALIVE const char* gloam_page_widget(const char* path) {
   Page& page = ThePage();
   if (!page.engine) return Hand("{}");
-  const gloam::SceneObject* object = page.engine->Find(path);
-  const auto* rect = object ? object->GetComponent<gloam::ui::Rect>() : nullptr;
-  if (!rect) return Hand("{}");
-  const gloam::ui::ScreenArea area = rect->screenArea();
-  return Hand(nlohmann::json{{"x", area.x}, {"y", area.y}, {"width", area.width}, {"height", area.height},
-                             {"shown", object->activeInHierarchy()}}
-                  .dump());
+  for (const gloamrest::frontend::LayoutEntry& e : Layout(page).report.widgets)
+    if (e.path == path)
+      return Hand(nlohmann::json{{"x", e.rect.x}, {"y", e.rect.y}, {"width", e.rect.w}, {"height", e.rect.h},
+                                 {"shown", e.visible}, {"text", e.text}}
+                      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return Hand("{}");
+}
+
+// The frame's layout report, as the window writes it with --layout. Read-only.
+EMSCRIPTEN_KEEPALIVE const char* gloam_page_layout() {
+  Page& page = ThePage();
+  if (!page.engine) return Hand("{}");
+  return Hand(Layout(page).report.ToJson());
 }
 
 // The plain zombies walking on screen (not yet knocked), where a player sees
-// them: [{"x","y"}] in the engine's screen points (y up). Read-only, for tests
-// that swipe one as a player would.
+// them: [{"x","y"}] in screen pixels (top left origin), where the world's
+// picture projects them. Read-only, for tests that swipe one as a player would.
 EMSCRIPTEN_KEEPALIVE const char* gloam_page_walkers() {
   Page& page = ThePage();
   nlohmann::json list = nlohmann::json::array();
@@ -289,7 +323,8 @@ EMSCRIPTEN_KEEPALIVE const char* gloam_page_walkers() {
     if (zombie && !zombie->Left && !zombie->Right && !zombie->Down && !zombie->All) {
       // The body's middle, a unit above the feet, as the autoplayer aims.
       const gloam::Vector3 p = camera->WorldToScreenPoint(o.transform().position() + gloam::Vector3{0, 1, 0});
-      if (p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= width && p.y <= height) list.push_back({{"x", p.x}, {"y", p.y}});
+      if (p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= width && p.y <= height)
+        list.push_back({{"x", p.x}, {"y", height - p.y}});
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.GetChild(i));
   };

@@ -74,6 +74,8 @@ export async function launchBrowser() {
   const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
   // Every name but the test's own server fails to resolve: no page test reaches out.
   args.push('--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1');
+  // WebGL on the software renderer where there is no GPU (the page paints with WebGL).
+  args.push('--enable-unsafe-swiftshader');
   try {
     return {browser: await puppeteer.launch({executablePath, headless: true, args})};
   } catch (error) {

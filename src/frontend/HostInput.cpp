@@ -9,7 +9,7 @@
 #include <gloamrest/engine/ui/Rect.h>
 #include <gloamrest/engine/ui/Slider.h>
 
-namespace gloamrest::desktop {
+namespace gloamrest::frontend {
 namespace {
 
 // What the game's back goes to, first match first: the pause panel's resume,
@@ -51,7 +51,7 @@ void HostInput::EndEdit() {
   if (!widgets_.focusedField) return;
   auto* field = const_cast<gloam::ui::InputField*>(widgets_.focusedField);
   widgets_.focusedField = nullptr;
-  SDL_StopTextInput();
+  if (textEntry_) textEntry_(false);
   field->EndEdit();
 }
 
@@ -82,7 +82,7 @@ void HostInput::Press(int x, int y) {
       widgets_.openDropdown = dropdown;
     if (auto* field = widget->GetComponent<gloam::ui::InputField>(); field && field->isActiveAndEnabled()) {
       widgets_.focusedField = field;
-      SDL_StartTextInput();
+      if (textEntry_) textEntry_(true);
     }
     if (auto* slider = widget->GetComponent<gloam::ui::Slider>(); slider && slider->isActiveAndEnabled()) {
       dragging_ = slider;
@@ -138,10 +138,10 @@ void HostInput::Text(const char* utf8) {
   engine_.Contain("typing into a field", [&] { field->SetText(field->text + utf8); });
 }
 
-bool HostInput::Key(SDL_Keycode key) {
+bool HostInput::Key(HostKey key) {
   if (!widgets_.focusedField) return false;
   auto* field = const_cast<gloam::ui::InputField*>(widgets_.focusedField);
-  if (key == SDLK_BACKSPACE) {
+  if (key == HostKey::Backspace) {
     std::string text = field->text;
     // Drop one UTF-8 character, not one byte.
     while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
@@ -149,7 +149,7 @@ bool HostInput::Key(SDL_Keycode key) {
     engine_.Contain("typing into a field", [&] { field->SetText(text); });
     return true;
   }
-  if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+  if (key == HostKey::Return) {
     engine_.Contain("leaving a field", [&] { EndEdit(); });
     return true;
   }
@@ -172,14 +172,13 @@ bool HostInput::Back() {
 
 void HostInput::BeforeStep(float dt) {
   gloam::InputState& input = engine_.input();
-  if (!input.gyroEnabled) {
+  if (!input.gyroEnabled || !gyroStandIn_) {
     wheel_ = 0;
     return;
   }
-  const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  const float yawRate = (keys[SDL_SCANCODE_RIGHT] ? kGyroRate : 0) - (keys[SDL_SCANCODE_LEFT] ? kGyroRate : 0) +
+  const float yawRate = (arrows_.right ? kGyroRate : 0) - (arrows_.left ? kGyroRate : 0) +
                         (dt > 0 ? wheel_ * kWheelStep / dt : 0);
-  const float pitchRate = (keys[SDL_SCANCODE_DOWN] ? kGyroRate : 0) - (keys[SDL_SCANCODE_UP] ? kGyroRate : 0);
+  const float pitchRate = (arrows_.down ? kGyroRate : 0) - (arrows_.up ? kGyroRate : 0);
   wheel_ = 0;
   yaw_ += yawRate * dt;
   pitch_ += pitchRate * dt;
@@ -192,7 +191,7 @@ void HostInput::AfterStep() {
   pressedThisFrame_ = false;
   if (scene_ != &engine_.activeScene()) {
     scene_ = &engine_.activeScene();
-    if (widgets_.focusedField) SDL_StopTextInput();
+    if (widgets_.focusedField) if (textEntry_) textEntry_(false);
     widgets_ = HostWidgets{};
     dragging_ = nullptr;
     pressedWidget_ = nullptr;
@@ -207,9 +206,9 @@ void HostInput::AfterStep() {
   if (widgets_.openDropdown && !widgets_.openDropdown->isActiveAndEnabled()) widgets_.openDropdown = nullptr;
   if (widgets_.focusedField && !widgets_.focusedField->isActiveAndEnabled()) {
     widgets_.focusedField = nullptr;
-    SDL_StopTextInput();
+    if (textEntry_) textEntry_(false);
   }
   if (dragging_ && !dragging_->isActiveAndEnabled()) dragging_ = nullptr;
 }
 
-}  // namespace gloamrest::desktop
+}  // namespace gloamrest::frontend

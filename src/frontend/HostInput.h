@@ -1,11 +1,10 @@
 #pragma once
 
-#include <SDL.h>
+#include <functional>
 
 #include <gloamrest/engine/core/Math.h>
 #include "CanvasDrawer.h"
 #include "FrameLayout.h"
-#include "FrontendNames.h"
 
 namespace gloam {
 class Engine;
@@ -14,27 +13,35 @@ class Slider;
 }
 }  // namespace gloam
 
-namespace gloamrest::desktop {
+namespace gloamrest::frontend {
 
-// Turns the window's mouse and keys into the engine's input, the same calls a
-// device layer or the autoplayer makes: the mouse's press, drag and release
-// become the game's mouse input (widget clicks follow from it through the
+// The keys a host hands over, in its own names (SDL's, the browser's) mapped to these.
+enum class HostKey { Backspace, Return };
+
+// The arrow keys held down now (the gyroscope's stand-in reads them each step).
+struct HeldArrows {
+  bool left = false, right = false, up = false, down = false;
+};
+
+// Turns a host's pointer and keys (the window's mouse, the page's finger)
+// into the engine's input, the same calls a device layer or the autoplayer
+// makes: the pointer's press, drag and release become the game's mouse input (widget clicks follow from it through the
 // engine's pointer events). The widgets a phone's own UI would drive (a
 // slider's drag, a drop-down's list, typing into a field) are driven here
-// through their public calls. The arrow keys and the wheel stand in for a
-// phone's gyroscope while the engine has it enabled.
+// through their public calls. In a window the arrow keys and the wheel stand
+// in for a phone's gyroscope while the engine has it enabled.
 class HostInput {
 public:
   explicit HostInput(gloam::Engine& engine) : engine_(engine) {}
 
-  // Window pixels, top left origin, as the mouse gives them.
+  // Host points (window or CSS pixels), top left origin, as the pointer gives them.
   void Press(int x, int y);
   void Move(int x, int y);
   void Release(int x, int y);
   void Wheel(float steps);
   void Text(const char* utf8);
   // Backspace, Return; false for keys this class does not take.
-  bool Key(SDL_Keycode key);
+  bool Key(HostKey key);
   // The game's back: closes an open list, else the first open panel, pauses a
   // match or resumes it; false when there is nothing to go back from (the menu).
   bool Back();
@@ -45,7 +52,7 @@ public:
   void BeforeStep(float dt);
   void AfterStep();
 
-  // Pixels of the window per engine screen pixel (HiDPI windows differ).
+  // Screen pixels per host point (HiDPI windows and the page's pixel ratio differ).
   void SetPixelScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
@@ -63,6 +70,15 @@ public:
     return c;
   }
   void SetCaret(bool on) { widgets_.caretOn = on; }
+  void SetArrows(HeldArrows held) { arrows_ = held; }
+  // Whether the arrows and the wheel stand in for the gyroscope (a window);
+  // off where the device has its own (a phone's page).
+  void SetGyroStandIn(bool on) { gyroStandIn_ = on; }
+  // Told when typing into a field begins (true) and ends, so that the host
+  // can open its text entry (SDL's text input, a phone's keyboard).
+  void SetTextEntry(std::function<void(bool)> entry) { textEntry_ = std::move(entry); }
+  // The engine's screen point (y up) of a host point, as the world takes it.
+  gloam::Vector2 ScreenPoint(int x, int y) const { return ToScreen(x, y); }
 
 private:
   gloam::Vector2 ToScreen(int x, int y) const;
@@ -89,6 +105,9 @@ private:
   float yaw_ = 0;
   float pitch_ = 0;
   float wheel_ = 0;
+  HeldArrows arrows_;
+  bool gyroStandIn_ = true;
+  std::function<void(bool)> textEntry_;
 };
 
-}  // namespace gloamrest::desktop
+}  // namespace gloamrest::frontend
