@@ -19,6 +19,7 @@
 #include <gloamrest/economy/StoredKeys.h>
 #include <gloamrest/enemies/Zombie.h>
 #include <gloamrest/engine/core/Engine.h>
+#include <gloamrest/engine/core/Transform.h>
 #include <gloamrest/engine/world/Camera.h>
 #include <gloamrest/engine/ui/EventSystem.h>
 #include <gloamrest/engine/ui/Rect.h>
@@ -282,6 +283,11 @@ EMSCRIPTEN_KEEPALIVE const char* gloam_page_state() {
   const gloam::InputState& input = engine.input();
   const gloam::Quaternion q = input.gyroAttitude();
   state["gyro"] = {{"enabled", input.gyroEnabled}, {"attitude", {q.x, q.y, q.z, q.w}}};
+  // Where the player looks: the main camera's rotation, which the gyro turns.
+  if (const gloam::Camera* camera = engine.mainCamera()) {
+    const gloam::Quaternion r = camera->transform().rotation();
+    state["view"] = {r.x, r.y, r.z, r.w};
+  }
   state["message"] = page.message;
   return Hand(state.dump());
 }

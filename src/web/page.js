@@ -268,7 +268,10 @@
       if (phase === 2) gloamrestAudio.begin();
       // CSS pixels of the canvas; the host scales them to the screen's pixels.
       api.touch(phase, fingerFor(event.pointerId), event.clientX - cssLeft, event.clientY - cssTop);
-      if (phase === 2) fingers.delete(event.pointerId);
+      if (phase === 2) {
+        fingers.delete(event.pointerId);
+        onGyroButton(event.clientX - cssLeft, event.clientY - cssTop);
+      }
     };
   }
   canvas.addEventListener('pointerdown', onPointer(0));
@@ -276,7 +279,7 @@
   canvas.addEventListener('pointerup', onPointer(2));
   canvas.addEventListener('pointercancel', onPointer(2));
 
-  // --- the phone's motion, after the gyro button ---------------------------
+  // --- the phone's motion, after the game's gyro button ----------------------
   const DEG = Math.PI / 180;
   const rate = new Float32Array(3);
   function onOrientation(e) {
@@ -294,22 +297,32 @@
     rate[1] = (r.gamma || 0) * DEG;
     rate[2] = (r.alpha || 0) * DEG;
   }
-  const gyroButton = document.getElementById('gyro');
-  gyroButton.addEventListener('click', async () => {
-    gloamrestAudio.begin();
+  // The game's own gyro button starts the phone's motion: a tap released on it
+  // where the frame draws it asks the permission phones need (iOS asks only
+  // from a tap itself), then feeds attitude and rotation rate.
+  const GYRO_BUTTON = 'Canvas/GyroButton';
+  let motionAsked = false;
+  function onGyroButton(cssX, cssY) {
+    if (motionAsked) return;
+    const area = JSON.parse(api.widget(GYRO_BUTTON));
+    if (area.width === undefined || !area.shown) return;
+    const x = cssX * scale, y = cssY * scale;
+    if (x < area.x || y < area.y || x > area.x + area.width || y > area.y + area.height) return;
+    motionAsked = true;
+    enableMotion();
+  }
+  async function enableMotion() {
     try {
-      // Phones that ask first (iOS) need the prompt from the tap itself.
       for (const kind of [window.DeviceOrientationEvent, window.DeviceMotionEvent])
         if (kind && typeof kind.requestPermission === 'function' && await kind.requestPermission() !== 'granted')
           throw new Error('motion was not allowed');
       window.addEventListener('deviceorientation', onOrientation);
       window.addEventListener('devicemotion', onMotion);
-      gyroButton.textContent = 'gyro on';
-      gyroButton.disabled = true;
     } catch (error) {
+      motionAsked = false;  // the next tap on the button asks again
       status.textContent = 'The gyro stays off: ' + error.message;
     }
-  });
+  }
 
   document.getElementById('fullscreen').addEventListener('click', () => {
     const root = document.documentElement;

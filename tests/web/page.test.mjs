@@ -1,5 +1,5 @@
 // The page in headless Chromium, driven as a player drives it: touches on
-// the canvas, the gyro button, a reload. What the game says is read through
+// the canvas, the game's gyro button, a reload. What the game says is read through
 // window.gloamrest.state(); what it looks like from screenshots, beside the
 // window's own.
 import assert from 'node:assert/strict';
@@ -178,7 +178,7 @@ describe('the page', {skip: browser ? false : `the browser cannot start: ${why}`
     }
   });
 
-  test('the phone\'s orientation reaches the gyroscope only after the gyro button', async () => {
+  test('the phone\'s orientation turns the view only after the game\'s gyro button', async () => {
     const context = await browser.createBrowserContext();
     try {
       const page = await openGame(context);
@@ -188,18 +188,24 @@ describe('the page', {skip: browser ? false : `the browser cannot start: ${why}`
       await page.waitForFunction(() => window.gloamrest.state().gyro.enabled, {timeout: 30000});
       await cdp.send('DeviceOrientation.setDeviceOrientationOverride', {alpha: 30, beta: 40, gamma: 10});
       await frames(page, 5);
-      assert.deepEqual((await state(page)).gyro.attitude, [0, 0, 0, 1], 'the gyro fed the game before its button');
+      const before = await state(page);
+      assert.deepEqual(before.gyro.attitude, [0, 0, 0, 1], 'the gyro fed the game before its button');
+      await frames(page, 5);
+      assert.deepEqual((await state(page)).view, before.view, 'the view turned before the gyro button');
 
-      await page.click('#gyro');
+      await tap(page, 'Canvas/GyroButton');
       await cdp.send('DeviceOrientation.setDeviceOrientationOverride', {alpha: 30, beta: 41, gamma: 10});
       await frames(page, 5);
-      const [x, y, z, w] = (await state(page)).gyro.attitude;
+      const after = await state(page);
+      const [x, y, z, w] = after.gyro.attitude;
       // z-x'-y'' turns of 30, 41 and 10 degrees.
       const d = Math.PI / 360, cx = Math.cos(41 * d), sx = Math.sin(41 * d), cy = Math.cos(10 * d),
             sy = Math.sin(10 * d), cz = Math.cos(30 * d), sz = Math.sin(30 * d);
       const expected = [sx * cy * cz - cx * sy * sz, cx * sy * cz + sx * cy * sz, cx * cy * sz + sx * sy * cz,
                         cx * cy * cz - sx * sy * sz];
       [x, y, z, w].forEach((v, i) => assert.ok(Math.abs(v - expected[i]) < 1e-5, `attitude ${[x, y, z, w]}`));
+      const turned = after.view.some((v, i) => Math.abs(v - before.view[i]) > 1e-3);
+      assert.ok(turned, `the view did not turn with the phone: ${before.view} then ${after.view}`);
     } finally {
       await context.close();
     }
