@@ -74,6 +74,13 @@ target_link_options(gloamrest PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_
                     -sEXIT_RUNTIME=1 -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
 set_target_properties(gloamrest PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# What the window and the page share (src/frontend), for the page.
+file(GLOB web_frontend_sources CONFIGURE_DEPENDS ${GLOAMREST_SOURCE_DIR}/frontend/*.cpp)
+add_library(gloamrest_web_frontend STATIC ${web_frontend_sources})
+target_include_directories(gloamrest_web_frontend PUBLIC ${GLOAMREST_SOURCE_DIR}/frontend)
+# The same feature as the hosts link the core with, so that it appears once.
+target_link_libraries(gloamrest_web_frontend PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,gloamrest_web_core>")
+
 if(EXISTS ${GLOAMREST_SOURCE_DIR}/web/CMakeLists.txt)
   add_subdirectory(${GLOAMREST_SOURCE_DIR}/web ${CMAKE_BINARY_DIR}/web-host)
 endif()

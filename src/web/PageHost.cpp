@@ -17,7 +17,6 @@
 #include <gloamrest/enemies/Zombie.h>
 #include <gloamrest/engine/core/Engine.h>
 #include <gloamrest/engine/world/Camera.h>
-#include <gloamrest/engine/media/SoundNotices.h>
 #include <gloamrest/engine/ui/EventSystem.h>
 #include <gloamrest/engine/ui/Rect.h>
 #include <gloamrest/engine/ui/Text.h>
@@ -29,6 +28,8 @@
 #include "platform/services/web/PagePreferenceStore.h"
 #include "platform/services/web/PageSecureStore.h"
 #include "platform/services/web/PageStorage.h"
+#include "PageAudio.h"
+#include "WorldFeedback.h"
 
 namespace {
 
@@ -36,11 +37,6 @@ namespace {
 // page.js keeps in one object it reuses (nothing is allocated per frame).
 EM_JS(void, gloam_page_frame_ready, (int scene, int score, float health, int kills, int width, int height), {
   if (Module.gloamrestFrameReady) Module.gloamrestFrameReady(scene, score, health, kills, width, height);
-});
-
-EM_JS(void, gloam_page_sound, (int kind, unsigned source, const char* clip, int clipLength, float length, int loop,
-                               float loudness), {
-  if (Module.gloamrestSound) Module.gloamrestSound(kind, source, UTF8ToString(clip, clipLength), length, loop, loudness);
 });
 
 // The sentence the command line gives for a press the time sources refused.
@@ -54,7 +50,10 @@ struct KillCount {
 
 struct Page {
   std::unique_ptr<gloam::Engine> engine;
-  std::unique_ptr<gloam::SoundNotices> sounds;
+  gloamrest::web::PageAudio audio;
+  // What happened in the frame, for its sounds. For now the page's own; the
+  // shared frame builder will hand it over.
+  gloamrest::frontend::WorldFeedback feedback;
   std::string message;  // the last refusal the player was told of
   std::string answer;   // the text handed to page.js last
   bool pressedThisFrame = false;
@@ -123,8 +122,6 @@ EMSCRIPTEN_KEEPALIVE const char* gloam_page_start() {
       if (e.level == gloam::LogLevel::Error) emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "%s", e.text.c_str());
     };
     page.engine = std::make_unique<gloam::Engine>(std::move(options));
-    page.sounds = std::make_unique<gloam::SoundNotices>(*page.engine);
-    page.sounds->Listen(true);
     page.engine->LoadScene("menu");
     page.engine->Step(page.engine->frameInterval());
     return Hand("");
@@ -159,9 +156,13 @@ EMSCRIPTEN_KEEPALIVE void gloam_page_step(float seconds) {
     page.releaseWaiting = false;
     engine.input().ReleaseMouse(page.releaseAt.x, page.releaseAt.y);
   }
-  for (const gloam::SoundNotice& n : page.sounds->Take())
-    gloam_page_sound(static_cast<int>(n.kind), n.source, n.clip.data(), static_cast<int>(n.clip.size()), n.clipLength,
-                     n.loop ? 1 : 0, n.loudness());
+  try {
+    page.audio.Update(engine);
+    page.feedback.AfterStep(engine);
+    page.audio.PlayCues(page.feedback.cues());
+  } catch (const std::exception& e) {
+    emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "the frame's sound failed: %s", e.what());
+  }
   const gloam::SceneObject* scoreObject = engine.Find("Canvas/Score");
   const auto* score = scoreObject ? scoreObject->GetComponent<GUIScripts::score>() : nullptr;
   gloam_page_frame_ready(engine.activeScene().buildIndex(), score ? score->getCurrentScore() : 0,

@@ -52,11 +52,13 @@
       event.preventDefault();
       if (!api) return;
       if (phase === 0) {
-        startSound();
+        gloamrestAudio.begin();
         canvas.setPointerCapture(event.pointerId);
       } else if (!fingers.has(event.pointerId)) {
         return;  // a mouse moving with no button down
       }
+      // A touch's end is what lets a page sound, on browsers that wait for it.
+      if (phase === 2) gloamrestAudio.begin();
       const [x, y] = toEngine(event);
       api.touch(phase, fingerFor(event.pointerId), x, y);
       if (phase === 2) fingers.delete(event.pointerId);
@@ -87,7 +89,7 @@
   }
   const gyroButton = document.getElementById('gyro');
   gyroButton.addEventListener('click', async () => {
-    startSound();
+    gloamrestAudio.begin();
     try {
       // Phones that ask first (iOS) need the prompt from the tap itself.
       for (const kind of [window.DeviceOrientationEvent, window.DeviceMotionEvent])
@@ -107,38 +109,6 @@
     if (!document.fullscreenElement && root.requestFullscreen) root.requestFullscreen().catch(() => {});
     else if (document.exitFullscreen) document.exitFullscreen().catch(() => {});
   });
-
-  // --- sound: the engine's notices as short tones, after the first touch ---
-  let audio = null;
-  const voices = new Map();  // the engine's source id -> its oscillator
-  function startSound() {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!audio && Context) audio = new Context();
-    if (audio && audio.state === 'suspended') audio.resume();
-  }
-  function onSound(kind, source, clip, length, loop, loudness) {
-    if (!audio || audio.state !== 'running') return;
-    if (kind === 1) {  // stopped
-      const voice = voices.get(source);
-      if (voice) voice.stop();
-      voices.delete(source);
-      return;
-    }
-    if (kind !== 0 || loop || loudness <= 0) return;  // music and volume changes: not yet
-    let pitch = 0;
-    for (let i = 0; i < clip.length; ++i) pitch = (pitch * 31 + clip.charCodeAt(i)) % 24;
-    const oscillator = audio.createOscillator();
-    const gain = audio.createGain();
-    oscillator.frequency.value = 220 * Math.pow(2, pitch / 12);
-    gain.gain.value = 0.15 * loudness;
-    oscillator.connect(gain).connect(audio.destination);
-    const end = audio.currentTime + Math.min(0.25, length > 0 ? length : 0.1);
-    gain.gain.setTargetAtTime(0, end - 0.05, 0.02);
-    oscillator.start();
-    oscillator.stop(end);
-    oscillator.onended = () => voices.delete(source);
-    voices.set(source, oscillator);
-  }
 
   // --- the frame loop -------------------------------------------------------
   let last = 0;
@@ -165,7 +135,6 @@
         performance.mark('gloamrest-first-frame');  // the time to the first menu frame
       }
     },
-    gloamrestSound: onSound,
     onRuntimeInitialized() {
       const start = Module.cwrap('gloam_page_start', 'string', []);
       api = {
@@ -192,6 +161,8 @@
         state: () => JSON.parse(api.state()),
         // The plain zombies on screen, not yet knocked, in the page's CSS pixels.
         walkers: () => JSON.parse(api.walkers()).map((p) => toPage(p.x, p.y)),
+        // What is heard: the context's state, each playing voice, how often each sound started.
+        sounds: () => gloamrestAudio.report(),
         // A widget's box in the page's CSS pixels, to tap it as a player would.
         widget(path) {
           const area = JSON.parse(api.widget(path));
