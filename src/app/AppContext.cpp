@@ -34,6 +34,12 @@ std::filesystem::path AppContext::ProfileDir() const {
   return GivenPath(profileDir, "--profile", "a profile folder").value_or(DefaultProfileDir());
 }
 
+void AppContext::CheckPaths() const {
+  if (!fresh) ProfileDir();
+  GivenPath(settingsFile, "--settings", "a settings file");
+  GivenPath(sceneDir, "--scenes", "a scene folder with build.json");
+}
+
 gloam::EngineOptions AppContext::MakeEngineOptions() const {
   gloam::EngineOptions options;
   if (fresh) {

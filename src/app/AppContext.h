@@ -23,6 +23,9 @@ struct AppContext {
   // Both throw CommandError for an option given an empty path.
   std::filesystem::path ProfileDir() const;
   gloam::EngineOptions MakeEngineOptions() const;
+  // What MakeEngineOptions refuses, without making anything: the profile (unless
+  // fresh), the settings file and the scenes, in that order.
+  void CheckPaths() const;
 };
 
 // $XDG_DATA_HOME/gloamrest, else ~/.local/share/gloamrest.

@@ -26,6 +26,8 @@
 #include <gloamrest/services/Settings.h>
 #include "app/Command.h"
 #include "app/MenuSession.h"
+#include "app/ToolErrors.h"
+#include "autoplay/Walkers.h"
 
 namespace gloamrest::tools {
 namespace {
@@ -81,28 +83,10 @@ private:
   std::thread thread_;  // last: it starts once the rest is ready
 };
 
-bool IsWalker(const gloam::SceneObject& o) {
-  return o.CompareTag("Zombie") || o.CompareTag("ZombieJump") || o.CompareTag("ZombieJumpRight") ||
-         o.CompareTag("ZombieBoss");
-}
-
 SeenKind KindOfWalker(const gloam::SceneObject& o) {
   if (o.CompareTag("ZombieBoss")) return SeenKind::Boss;
   if (o.CompareTag("Zombie")) return SeenKind::Plain;
   return SeenKind::Jumping;
-}
-
-// A knocked zombie flies or lies down: a player sees it is done for.
-bool Knocked(const gloam::SceneObject& o) {
-  const auto* z = o.GetComponent<AI::Zombie>();
-  return !z || z->Left || z->Right || z->Down || z->All;
-}
-
-template <class Fn>
-void ForActive(gloam::SceneObject& o, const Fn& fn) {
-  if (!o.activeInHierarchy()) return;
-  fn(o);
-  for (std::size_t i = 0; i < o.childCount(); ++i) ForActive(*o.GetChild(i), fn);
 }
 
 }  // namespace
@@ -171,9 +155,9 @@ struct MatchEnv::Impl {
     if (!hands) return o;
     const gloam::Vector3 h = hands->transform().position();
     for (const auto& root : e.activeScene().roots()) {
-      ForActive(*root, [&](gloam::SceneObject& z) {
+      autoplay::ForActive(*root, [&](gloam::SceneObject& z) {
         const bool grabber = z.CompareTag("ZombieTelekinesis");
-        if (!grabber && (!IsWalker(z) || Knocked(z))) return;
+        if (!grabber && (!autoplay::IsWalker(z) || autoplay::Knocked(z))) return;
         SeenZombie seen;
         if (!Visible(z, seen.x, seen.y)) return;
         seen.kind = grabber ? SeenKind::Telekinetic : KindOfWalker(z);
@@ -308,30 +292,12 @@ MatchEnv::~MatchEnv() {
   });
 }
 
-namespace {
-
-// The command line's sentences keep their kind across the seam.
-template <class Fn>
-void Translated(Fn&& fn) {
-  try {
-    fn();
-  } catch (const app::CommandError& e) {
-    throw ToolError(e.what(), e.exitCode == app::kExitBadInput ? ToolError::Kind::BadInput : ToolError::Kind::Refused);
-  } catch (const gloam::SceneLoadError& e) {
-    throw ToolError(e.what(), ToolError::Kind::BadInput);
-  } catch (const gloam::SettingsError& e) {
-    throw ToolError(e.what(), ToolError::Kind::BadInput);
-  } catch (const gloam::StoreError& e) {
-    throw ToolError(e.what(), ToolError::Kind::BadInput);
-  }
-}
-
-}  // namespace
+using detail::Translated;
 
 Observation MatchEnv::Reset(std::uint32_t seed) {
   Observation o;
   impl_->thread.Run([&] {
-    Translated([&] {
+    Translated(ToolError::Kind::BadInput, [&] {
       impl_->Start(seed);
       impl_->width = impl_->engine().screenWidth();
       impl_->height = impl_->engine().screenHeight();
@@ -343,7 +309,7 @@ Observation MatchEnv::Reset(std::uint32_t seed) {
 
 StepResult MatchEnv::Step(const Action& action) {
   StepResult r;
-  impl_->thread.Run([&] { Translated([&] { r = impl_->Advance(action); }); });
+  impl_->thread.Run([&] { Translated(ToolError::Kind::BadInput, [&] { r = impl_->Advance(action); }); });
   return r;
 }
 

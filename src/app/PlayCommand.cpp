@@ -7,24 +7,14 @@
 
 #include <fmt/format.h>
 
+#include <gloamrest/tools/Play.h>
 #include "app/Command.h"
-#include "app/MatchRun.h"
-#include "app/MatchSummary.h"
 #include "app/Picture.h"
-#include "app/Replay.h"
-#include "app/TimelinePlot.h"
+#include "app/ToolErrors.h"
 #include "platform/services/OutputFile.h"
 
 namespace gloamrest::app {
 namespace {
-
-struct PlayOptions {
-  MatchSetup setup;
-  // Unset: not written. Set to "": refused, not taken for "no file".
-  std::optional<std::string> eventsFile;
-  std::optional<std::string> timelineFile;
-  std::optional<std::string> recordFile;
-};
 
 // An output is checked before the match, so a bad path costs no match time,
 // and one that is the profile's own file is refused before the match opens it.
@@ -42,54 +32,43 @@ void CheckOutput(const AppContext& context, const std::optional<std::string>& fi
   }
 }
 
-void RunPlay(const AppContext& context, const PlayOptions& o) {
-  if (const std::string problem = CheckSetup(o.setup); !problem.empty()) throw CommandError(problem, 2);
+void RunPlay(const AppContext& context, const tools::PlayOptions& o) {
+  if (const std::string problem = tools::CheckPlayOptions(o); !problem.empty()) throw CommandError(problem, 2);
   CheckOutput(context, o.eventsFile, "the events file");
   CheckOutput(context, o.timelineFile, "the timeline");
   CheckOutput(context, o.recordFile, "the replay file");
   if (o.timelineFile) Picture::CheckFile(*o.timelineFile);
-  Recording recording;
-
-  MatchHooks hooks;
-  hooks.keepEvents = o.eventsFile || o.timelineFile;
-  if (o.recordFile) hooks.record = &recording;
+  tools::PlayOptions asked = OnProfile(context, o);
   const bool progress = isatty(STDERR_FILENO) && !context.json;
   if (progress)
-    hooks.progress = [](double seconds, std::int32_t score, std::size_t deaths, int kills) {
-      std::cerr << fmt::format("\r{:7.1f} s  score {:>10}  deaths {}  kills {}", seconds, score, deaths, kills)
+    asked.progress = [](const tools::PlayProgress& p) {
+      std::cerr << fmt::format("\r{:7.1f} s  score {:>10}  deaths {}  kills {}", p.seconds, p.score, p.deaths,
+                               p.kills)
                 << std::flush;
     };
-  const MatchResult result = RunMatch(context, o.setup, std::move(hooks));
+  const tools::PlayOutput out = CallTool([&] { return tools::Play(asked); });
   if (progress) std::cerr << "\n";
-
-  if (o.eventsFile) {
-    std::string lines;
-    for (const MatchEvent& e : result.events) lines += EventLine(e) + "\n";
-    try {
-      gloam::WriteOutputFile(*o.eventsFile, lines);
-    } catch (const gloam::OutputFileError& e) {
-      throw CommandError(std::string("the events file: ") + e.what(), 2);
-    }
-  }
-  if (o.recordFile) SaveRecording(recording, *o.recordFile);
-  std::vector<std::string> series;
-  if (o.timelineFile) series = DrawTimeline(result, *o.timelineFile);
-  if (context.json) {
-    nlohmann::ordered_json out = SummaryJson(result);
-    if (o.timelineFile) out["timeline"] = {{"file", *o.timelineFile}, {"series", series}};
-    std::cout << out.dump() << "\n";
-  } else {
-    std::cout << SummaryText(result);
-    if (o.timelineFile)
-      std::cout << fmt::format("Timeline: {} series drawn to {}.\n", series.size(), *o.timelineFile);
-  }
+  PrintMatch(context, out);
 }
 
 }  // namespace
 
+void PrintMatch(const AppContext& context, const tools::PlayOutput& out) {
+  std::cout << (context.json ? out.summaryJson + "\n" : out.summaryText);
+}
+
+tools::PlayOptions OnProfile(const AppContext& context, tools::PlayOptions o) {
+  context.CheckPaths();
+  if (!context.fresh) o.profileDir = context.ProfileDir().string();
+  o.settingsFile = context.settingsFile;
+  o.sceneDir = context.sceneDir;
+  o.verbose = context.verbose;
+  return o;
+}
+
 void AddPlayCommand(CLI::App& app, AppContext& context) {
-  auto options = std::make_shared<PlayOptions>();
-  MatchSetup& s = options->setup;
+  auto options = std::make_shared<tools::PlayOptions>();
+  tools::PlayOptions& s = *options;
   CLI::App* play = app.add_subcommand(
       "play", "Start in the menu, pick the mode and the level there, and run a headless match");
   play->add_option("--level", s.level, "forest, winter or sea")

@@ -1,10 +1,7 @@
 #include "app/ReplayCommand.h"
 
-#include <iostream>
-
-#include "app/MatchRun.h"
-#include "app/MatchSummary.h"
-#include "app/Replay.h"
+#include "app/PlayCommand.h"
+#include "app/ToolErrors.h"
 
 namespace gloamrest::app {
 
@@ -16,14 +13,10 @@ void AddReplayCommand(CLI::App& app, AppContext& context) {
   replay->add_option("file", *file, "The replay file")->required();
   replay->add_flag("--json", context.json, "Print the summary as one JSON object");
   replay->callback([&context, file] {
-    const Recording recording = LoadRecording(*file);
-    MatchHooks hooks;
-    hooks.replay = &recording;
-    const MatchResult result = RunMatch(context, recording.setup, std::move(hooks));
-    if (context.json)
-      std::cout << SummaryJson(result).dump() << "\n";
-    else
-      std::cout << SummaryText(result);
+    tools::PlayOptions o;
+    o.replayFile = *file;
+    o = OnProfile(context, std::move(o));
+    PrintMatch(context, CallTool([&] { return tools::Play(o); }));
   });
 }
 

@@ -136,8 +136,9 @@ std::vector<std::string> DrawStudy(const StudyTally& tally, const std::string& f
   Picture p(file, kWidth, height);
   p.SetColour({0.1, 0.1, 0.1});
   p.Text(kLeft, 28,
-         fmt::format("Study: {} matches in {} cells. Colour: {}; line: {}", tally.matches(), tally.cells.size(),
-                     e.colourName, e.styleName),
+         fmt::format("Study: {} {} in {} {}. Colour: {}; line: {}", tally.matches(),
+                     tally.matches() == 1 ? "match" : "matches", tally.cells.size(),
+                     tally.cells.size() == 1 ? "cell" : "cells", e.colourName, e.styleName),
          16, 0, true);
   auto use = [&](const CellKey& key, double alpha = 1) {
     p.SetColour(PaletteColour(colours.at(e.colour(key))), alpha);

@@ -11,29 +11,12 @@
 #include <gloamrest/engine/ui/Slider.h>
 #include <gloamrest/engine/ui/Text.h>
 #include <gloamrest/engine/world/Camera.h>
+#include "autoplay/Walkers.h"
 
 namespace gloamrest::autoplay {
 namespace {
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-
-bool IsWalker(const gloam::SceneObject& o) {
-  return o.CompareTag("Zombie") || o.CompareTag("ZombieJump") || o.CompareTag("ZombieJumpRight") ||
-         o.CompareTag("ZombieBoss");
-}
-
-// A zombie already knocked flies or lies down: a player sees it is done for.
-bool Knocked(const gloam::SceneObject& o) {
-  const auto* z = o.GetComponent<AI::Zombie>();
-  return !z || z->Left || z->Right || z->Down || z->All;
-}
-
-template <class Fn>
-void ForActive(gloam::SceneObject& o, const Fn& fn) {
-  if (!o.activeInHierarchy()) return;
-  fn(o);
-  for (std::size_t i = 0; i < o.childCount(); ++i) ForActive(*o.GetChild(i), fn);
-}
 
 int StockShown(gloam::Engine& engine) {
   gloam::SceneObject* label = engine.Find("Canvas/SkillButton/Count");

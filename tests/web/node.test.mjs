@@ -33,6 +33,28 @@ describe('a match under node', () => {
   }
 });
 
+describe('a study under node', () => {
+  // Node's build has no threads: one job (its default) runs the matches on the calling thread.
+  test('a study gives the native tables and summary byte for byte, with --jobs 1 and by default', () => {
+    const tables = ['.csv', '-lives.csv', '-minutes.csv'];
+    const study = (binary, name, jobs) => {
+      const base = path.join(scratch, `study-${name}`);
+      const r = run(binary, ['--fresh', 'study', '--seeds', '1..4', '--seconds', '40', '--modes', 'classic,bosses',
+                             '--json', '--csv', `${base}.csv`, '--lives-csv', `${base}-lives.csv`,
+                             '--minutes-csv', `${base}-minutes.csv`, ...jobs]);
+      assert.equal(r.code, 0, `${binary} study ${jobs.join(' ')}: ${r.stderr}`);
+      return {summary: r.stdout, tables: tables.map((t) => readFileSync(`${base}${t}`, 'utf8'))};
+    };
+    const native = study(nativeCli, 'native', ['--jobs', '3']);
+    assert.equal(JSON.parse(native.summary).matches, 8);
+    for (const [name, jobs] of [['web-one', ['--jobs', '1']], ['web-default', []]]) {
+      const web = study(webCli, name, jobs);
+      assert.equal(web.summary, native.summary, name);
+      for (const [i, t] of tables.entries()) assert.equal(web.tables[i], native.tables[i], `${name}: ${t}`);
+    }
+  });
+});
+
 describe('numbers as text', () => {
   // The browser build reads and writes floats through its own from_chars and to_chars.
   const floats = ['0.1', '1', '-0', '123456', '1e+20', '3.4028235e+38', '1e-45', '0.30000001', '16777216', '2.5e-07'];
