@@ -9,11 +9,37 @@
 #include <gloamrest/tools/Play.h>
 #include <gloamrest/tools/Study.h>
 #include <gloamrest/tools/ToolError.h>
+#ifdef GLOAMREST_PYTHON_RENDER
+#include "MatchEnvPicture.h"
+#endif
 
 namespace py = pybind11;
 using namespace gloamrest::tools;
 
 namespace {
+
+// An environment and, once asked for, its picture: declared after it, so the
+// picture lets go of the environment's frames before the environment goes.
+struct BotEnv {
+  explicit BotEnv(MatchEnvOptions options) : env(std::move(options)) {}
+  MatchEnv env;
+#ifdef GLOAMREST_PYTHON_RENDER
+  std::unique_ptr<gloamrest::offscreen::MatchEnvPicture> picture;
+
+  gloamrest::offscreen::MatchEnvPicture& Picture() {
+    if (!picture) picture = std::make_unique<gloamrest::offscreen::MatchEnvPicture>(env);
+    return *picture;
+  }
+#endif
+};
+
+#ifdef GLOAMREST_PYTHON_RENDER
+constexpr const char* kNoRender = "";
+#else
+constexpr const char* kNoRender =
+    "render() is unavailable: this gloamrest module was built without the window's drawing code "
+    "(SDL2 and SDL2_ttf were not found when it was built); observations carry what a player sees instead";
+#endif
 
 py::dict ObservationDict(const Observation& o) {
   py::array_t<float> zombies({static_cast<py::ssize_t>(Observation::kMaxZombies), py::ssize_t{4}});
@@ -128,9 +154,11 @@ PYBIND11_MODULE(_gloamrest, m) {
       py::arg("parts"), "The parts, in plan order, as one study: (matches, lives, minutes CSV, summary JSON, text)");
 
   m.attr("DEATH_PENALTY") = kDeathPenalty;
+  m.attr("CAN_RENDER") = *kNoRender == '\0';
+  m.attr("RENDER_UNAVAILABLE") = kNoRender;
   m.attr("MAX_ZOMBIES") = Observation::kMaxZombies;
 
-  py::class_<MatchEnv>(m, "MatchEnvCore")
+  py::class_<BotEnv>(m, "MatchEnvCore")
       .def(py::init([](const std::string& level, const std::string& mode, double seconds, int framesPerStep,
                        std::optional<std::string> scenes) {
              MatchEnvOptions o;
@@ -139,26 +167,26 @@ PYBIND11_MODULE(_gloamrest, m) {
              o.seconds = seconds;
              o.framesPerStep = framesPerStep;
              o.sceneDir = std::move(scenes);
-             return std::make_unique<MatchEnv>(std::move(o));
+             return std::make_unique<BotEnv>(std::move(o));
            }),
            py::arg("level"), py::arg("mode"), py::arg("seconds"), py::arg("frames_per_step"), py::arg("scenes"))
       .def("reset",
-           [](MatchEnv& env, std::uint32_t seed) {
+           [](BotEnv& bot, std::uint32_t seed) {
              Observation o;
              {
                py::gil_scoped_release free;
-               o = env.Reset(seed);
+               o = bot.env.Reset(seed);
              }
              return ObservationDict(o);
            })
       .def("step",
-           [](MatchEnv& env, int type, float x0, float y0, float x1, float y1) {
+           [](BotEnv& bot, int type, float x0, float y0, float x1, float y1) {
              if (type < 0 || type > 4) throw py::value_error("the action type must be 0 to 4, not " + std::to_string(type));
              Action a{static_cast<Action::Type>(type), x0, y0, x1, y1};
              StepResult r;
              {
                py::gil_scoped_release free;
-               r = env.Step(a);
+               r = bot.env.Step(a);
              }
              py::dict info;
              info["score"] = r.score;
@@ -170,6 +198,37 @@ PYBIND11_MODULE(_gloamrest, m) {
              info["time"] = r.observation.time;
              return py::make_tuple(ObservationDict(r.observation), r.reward, r.terminated, r.truncated, info);
            })
-      .def_property_readonly("screen_width", &MatchEnv::screenWidth)
-      .def_property_readonly("screen_height", &MatchEnv::screenHeight);
+      .def("follow_frames",
+           [](BotEnv& bot) {
+#ifdef GLOAMREST_PYTHON_RENDER
+             py::gil_scoped_release free;
+             bot.Picture();
+#else
+             (void)bot;
+             PyErr_SetString(PyExc_NotImplementedError, kNoRender);
+             throw py::error_already_set();
+#endif
+           },
+           "Follows every frame from now on, for the pictures render() paints")
+      .def("render",
+           [](BotEnv& bot) -> py::array_t<std::uint8_t> {
+#ifdef GLOAMREST_PYTHON_RENDER
+             const gloamrest::offscreen::RgbImage* image = nullptr;
+             {
+               py::gil_scoped_release free;
+               image = &bot.Picture().Render();
+             }
+             py::array_t<std::uint8_t> out({static_cast<py::ssize_t>(image->height),
+                                            static_cast<py::ssize_t>(image->width), py::ssize_t{3}});
+             std::copy(image->pixels.begin(), image->pixels.end(), out.mutable_data());
+             return out;
+#else
+             (void)bot;
+             PyErr_SetString(PyExc_NotImplementedError, kNoRender);
+             throw py::error_already_set();
+#endif
+           },
+           "The screen now as the window shows it: uint8 (height, width, 3), rows from the top")
+      .def_property_readonly("screen_width", [](const BotEnv& bot) { return bot.env.screenWidth(); })
+      .def_property_readonly("screen_height", [](const BotEnv& bot) { return bot.env.screenHeight(); });
 }

@@ -45,17 +45,32 @@ class MatchEnv:
     ``seconds`` of game time have run. The same seed and actions give the same
     observations and rewards.
 
-    ``render()`` needs the window's drawing code, which this module is built
-    without: it raises NotImplementedError saying so.
+    **render()** returns the screen as the window (``gloamrest-desktop``)
+    shows it at the engine's screen size: a uint8 numpy array (height, width,
+    3), RGB, rows from the top (a zombie observed at (x, y) is in row
+    ``height - y``). It is painted without a window or display. With
+    ``render_mode="rgb_array"`` the picture follows every frame from the
+    start, so its swipe trail, pop-ups and shake are there from the first
+    render; without it the first render() starts following. A module built
+    without the window's drawing code (no SDL2 at build time) raises
+    NotImplementedError saying so.
     """
 
-    metadata = {"render_modes": []}
+    metadata = {"render_modes": ["rgb_array"] if _gloamrest.CAN_RENDER else [], "render_fps": 15}
     DEATH_PENALTY = _gloamrest.DEATH_PENALTY
 
-    def __init__(self, level="forest", mode="classic", seconds=60.0, frames_per_step=4, scenes=None):
+    def __init__(self, level="forest", mode="classic", seconds=60.0, frames_per_step=4, scenes=None,
+                 render_mode=None):
+        if render_mode not in (None, "rgb_array"):
+            raise ValueError(f"render_mode must be None or 'rgb_array', not {render_mode!r}")
+        if render_mode is not None and not _gloamrest.CAN_RENDER:
+            raise NotImplementedError(_gloamrest.RENDER_UNAVAILABLE)
         self._core = _gloamrest.MatchEnvCore(level, mode, float(seconds), int(frames_per_step), scenes)
         self.level, self.mode, self.seconds, self.frames_per_step = level, mode, float(seconds), int(frames_per_step)
-        self.render_mode = None
+        self.metadata = dict(self.metadata, render_fps=60 / self.frames_per_step)
+        self.render_mode = render_mode
+        if render_mode == "rgb_array":
+            self._core.follow_frames()
         w, h = float(self._core.screen_width), float(self._core.screen_height)
         self.screen_size = (int(w), int(h))
         n = _gloamrest.MAX_ZOMBIES
@@ -102,9 +117,10 @@ class MatchEnv:
         return self._core.step(kind, float(x0), float(y0), float(x1), float(y1))
 
     def render(self):
-        raise NotImplementedError(
-            "render() is unavailable: this gloamrest module is built without the window's drawing code "
-            "(observations carry what a player sees instead)")
+        """The screen now: uint8 (height, width, 3), RGB, rows from the top."""
+        if not _gloamrest.CAN_RENDER:
+            raise NotImplementedError(_gloamrest.RENDER_UNAVAILABLE)
+        return self._core.render()
 
     def close(self):
         self._core = None

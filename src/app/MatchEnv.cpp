@@ -119,6 +119,7 @@ struct MatchEnv::Impl {
     facts::Attachment facts;  // after the menu: detached before its engine goes
   };
   std::unique_ptr<Episode> episode;
+  FrameWatcher* watcher = nullptr;  // touched on the engine's thread only
   EngineThread thread;  // last: joined before the rest goes
 
   gloam::Engine& engine() { return episode->menu->engine(); }
@@ -185,6 +186,7 @@ struct MatchEnv::Impl {
   }
 
   void Start(std::uint32_t seed) {
+    if (watcher && episode) watcher->EpisodeEnded();
     episode.reset();  // the old engine goes before the new one is made
     auto ep = std::make_unique<Episode>();
     app::AppContext context;
@@ -220,7 +222,9 @@ struct MatchEnv::Impl {
     ep->startTime = e.time();
     auto* scoreObject = e.Find("Canvas/Score");
     ep->score = scoreObject ? scoreObject->GetComponent<GUIScripts::score>() : nullptr;
+    if (watcher) watcher->EpisodeStarted(e);
     e.Step(e.frameInterval());  // the scene's first steps load the balances
+    if (watcher) watcher->FrameStepped(e);
     ep->lastScore = ep->score ? ep->score->getCurrentScore() : 0;
     episode = std::move(ep);
   }
@@ -246,6 +250,7 @@ struct MatchEnv::Impl {
       if (press && frame == 0) e.input().PressMouse(x0, y0);
       if (press && frame == 1) e.input().ReleaseMouse(x1, y1);
       e.Step(e.frameInterval());
+      if (watcher) watcher->FrameStepped(e);
       if (episode->deaths > deathsBefore) {
         r.terminated = true;
         break;
@@ -281,7 +286,10 @@ MatchEnv::MatchEnv(MatchEnvOptions options) {
 }
 
 MatchEnv::~MatchEnv() {
-  impl_->thread.Run([this] { impl_->episode.reset(); });
+  impl_->thread.Run([this] {
+    if (impl_->watcher && impl_->episode) impl_->watcher->EpisodeEnded();
+    impl_->episode.reset();
+  });
 }
 
 using detail::Translated;
@@ -303,6 +311,22 @@ StepResult MatchEnv::Step(const Action& action) {
   StepResult r;
   impl_->thread.Run([&] { Translated(ToolError::Kind::BadInput, [&] { r = impl_->Advance(action); }); });
   return r;
+}
+
+void MatchEnv::SetWatcher(FrameWatcher* watcher) {
+  impl_->thread.Run([&] {
+    if (impl_->watcher && impl_->episode) impl_->watcher->EpisodeEnded();
+    impl_->watcher = watcher;
+    if (watcher && impl_->episode) watcher->EpisodeStarted(impl_->engine());
+  });
+}
+
+void MatchEnv::WithEngine(const std::function<void(gloam::Engine&)>& job) {
+  impl_->thread.Run([&] {
+    if (!impl_->episode)
+      throw ToolError("the environment has no episode yet; call reset() first", ToolError::Kind::Refused);
+    job(impl_->engine());
+  });
 }
 
 int MatchEnv::screenWidth() const { return impl_->width; }

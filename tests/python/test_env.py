@@ -120,8 +120,6 @@ class MatchEnvTest(unittest.TestCase):
         env.reset(seed=1)
         with self.assertRaisesRegex(ValueError, "action type"):
             env.step(9)
-        with self.assertRaisesRegex(NotImplementedError, "without the window's drawing code"):
-            env.render()
 
     def test_spaces_are_seeded_and_hold_what_they_describe(self):
         env = gloamrest.MatchEnv(seconds=5)

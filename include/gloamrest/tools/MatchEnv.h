@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace gloam {
+class Engine;
+}
 
 namespace gloamrest::tools {
 
@@ -84,6 +89,21 @@ struct StepResult {
 /// kDeathPenalty on the step the player dies.
 inline constexpr double kDeathPenalty = 1000;
 
+/// Follows an environment's episodes frame by frame, on the environment's engine thread: what
+/// draws the episode's picture keeps its trail, pop-ups and shake so, as the window does.
+class FrameWatcher {
+public:
+  /// A watcher goes without telling the environment: replace it first (see SetWatcher).
+  virtual ~FrameWatcher() = default;
+  /// A new episode's engine, on the level and before the first frame watched.
+  virtual void EpisodeStarted(gloam::Engine& engine) = 0;
+  /// After each frame the environment steps.
+  virtual void FrameStepped(gloam::Engine& engine) = 0;
+  /// The episode's engine is about to go (a new episode, another watcher, the environment's
+  /// end): let go of what refers to it.
+  virtual void EpisodeEnded() = 0;
+};
+
 /// A match driven step by step by a bot: reset, then step until terminated or truncated.
 /// Its engine lives on a thread of its own, so an environment may be used from any thread
 /// (one call at a time) and several live side by side. Deterministic for a seed and the
@@ -102,6 +122,14 @@ public:
   Observation Reset(std::uint32_t seed);
   /// Runs one step. Throws ToolError (Refused) before Reset and after the episode ended.
   StepResult Step(const Action& action);
+
+  /// Lets `watcher` follow every frame from the next one on (null: none), also from the middle
+  /// of an episode; the one it replaces is told the episode ended. A watcher is told so before
+  /// it may go: replace it (null) first, or let the environment go first.
+  void SetWatcher(FrameWatcher* watcher);
+  /// Runs `job` with the episode's engine on the environment's thread and waits for it (its
+  /// exception comes back). Throws ToolError (Refused) before Reset.
+  void WithEngine(const std::function<void(gloam::Engine&)>& job);
 
   /// The screen's width in pixels.
   int screenWidth() const;

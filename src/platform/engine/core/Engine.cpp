@@ -30,10 +30,8 @@
 namespace gloam {
 namespace {
 
-// Read on every facade call: the initial-exec model reaches it without a
-// library call (it needs a sliver of static TLS, there when the library loads
-// with the program or is opened later).
-GLOAMREST_FIXED_TLS thread_local Engine* current = nullptr;
+// Read on every facade call.
+thread_local Engine* current = nullptr;
 
 constexpr const char* kFixedDeviceId = "gloamrest-headless-device";
 

@@ -33,7 +33,7 @@ struct FrameLists {
   void* blocks;      // every block of this thread, linked through their headers
   std::size_t live;  // frames handed out and not yet freed
 };
-GLOAMREST_FIXED_TLS thread_local FrameLists lists{};
+thread_local FrameLists lists{};
 
 struct FramePool {
   FramePool() = default;
@@ -72,7 +72,7 @@ void* Cut(std::size_t bytes) {
 
 namespace internal {
 
-GLOAMREST_FIXED_TLS thread_local std::uint8_t routineEnd = 0;
+thread_local std::uint8_t routineEnd = 0;
 
 namespace {
 thread_local std::exception_ptr escaped;  // rare: apart, so the mark above stays plain data

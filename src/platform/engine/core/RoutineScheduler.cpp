@@ -85,7 +85,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine::Handle handle, std:
   if (owner.firstRoutine_ != kNone) slots_[owner.firstRoutine_].prevOfOwner = index;
   owner.firstRoutine_ = index;
   ++owner.routineCount_;
-  Resume(handle, index, generation, frame, now);
+  Resume(handle, index, generation, frame, now, internal::routineEnd);
   return IdOf(index, generation);
 }
 
@@ -198,14 +198,14 @@ std::uint16_t RoutineScheduler::QueueFor(float seconds) {
 }
 
 [[gnu::always_inline]] inline void RoutineScheduler::Resume(Routine::Handle handle, std::uint32_t index, std::uint32_t generation,
-                              std::uint64_t frame, double now) {
+                              std::uint64_t frame, double now, std::uint8_t& ended) {
   auto& promise = handle.promise();
   promise.run = Run::Running;
   promise.queue = kNotQueued;
   handle.resume();
-  if (const std::uint8_t end = internal::routineEnd) {
+  if (const std::uint8_t end = ended) {
     // The body returned or threw, and its frame is gone.
-    internal::routineEnd = 0;
+    ended = 0;
     if (end & internal::kRoutineThrew) LogEscaped(index, internal::TakeEscaped());
     Free(index, FrameLeft::Gone);
   } else if (promise.run == Run::Cancelled) {
@@ -268,6 +268,7 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
   ready_.clear();
   for (std::uint16_t i = 0; i < queuesInUse_; ++i) ready_.push_back(i);
   bool heapReady = true;
+  std::uint8_t& ended = internal::routineEnd;  // once for the pass, not once a resume
 
   while (true) {
     // The earliest due front, and the runner-up it stays ahead of; fronts a
@@ -304,7 +305,7 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
       const Waiting w = heap_.front();
       std::pop_heap(heap_.begin(), heap_.end(), later);
       heap_.pop_back();
-      Resume(w.handle, w.slot, w.generation, frame, now);
+      Resume(w.handle, w.slot, w.generation, frame, now, ended);
       continue;
     }
     if (!fromQueue) break;
@@ -320,7 +321,7 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double now) {
       PrefetchAhead(q.waiting);
       const Waiting w = q.waiting.front();
       q.waiting.pop_front();
-      Resume(w.handle, w.slot, w.generation, frame, now);
+      Resume(w.handle, w.slot, w.generation, frame, now, ended);
     } while (FrontReady(q, cutoff, now, index == kFrameQueue) && (!haveSecond || Earlier(q.waiting.front(), second)));
   }
 

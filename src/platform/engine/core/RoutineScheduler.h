@@ -107,7 +107,10 @@ private:
   static RoutineId IdOf(std::uint32_t slot, std::uint32_t generation) {
     return static_cast<RoutineId>(generation) << 32 | slot;
   }
-  void Resume(Routine::Handle handle, std::uint32_t slot, std::uint32_t generation, std::uint64_t frame, double now);
+  // `ended` is the thread's end mark (internal::routineEnd), looked up once by
+  // the caller: in a library with dynamic thread storage each lookup is a call.
+  void Resume(Routine::Handle handle, std::uint32_t slot, std::uint32_t generation, std::uint64_t frame, double now,
+              std::uint8_t& ended);
   // Asks for the records and frames of a run's next routines while the current one resumes.
   void PrefetchAhead(const Ring& waiting) const;
   void Enqueue(Routine::Handle handle, std::uint32_t slot, std::uint32_t generation, std::uint64_t frame,

@@ -3,16 +3,6 @@
 #include <cstdint>
 #include <exception>
 
-// The hot thread-local statics are reached at a fixed offset where the library
-// loads with the program. A build opened later (the Python module) defines
-// GLOAMREST_DYNAMIC_TLS: one such variable makes glibc place all of a module's
-// thread storage in its small static reserve, and the open fails.
-#ifdef GLOAMREST_DYNAMIC_TLS
-#define GLOAMREST_FIXED_TLS
-#else
-#define GLOAMREST_FIXED_TLS [[gnu::tls_model("initial-exec")]]
-#endif
-
 // What a thread keeps for the routines it runs.
 namespace gloam::internal {
 
@@ -20,7 +10,7 @@ namespace gloam::internal {
 // scheduler reads and clears it after each resume (an inner resume clears its
 // own before the outer body goes on), so it is 0 between resumes.
 enum RoutineEndMark : std::uint8_t { kRoutineEnded = 1, kRoutineThrew = 2 };
-GLOAMREST_FIXED_TLS extern thread_local std::uint8_t routineEnd;
+extern thread_local std::uint8_t routineEnd;
 
 // The exception that escaped the body that just ended; taking it clears it.
 std::exception_ptr TakeEscaped() noexcept;
