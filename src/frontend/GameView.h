@@ -33,6 +33,10 @@ public:
   // One engine step of `dt` seconds with the input gathered since the last
   // one; afterwards feedback() has this frame's happenings and sounds.
   void Step(float dt);
+  // After a step the host ran itself (a bot environment steps its engine):
+  // the world's feedback follows, so that the trail, pop-ups and shake answer
+  // what happened.
+  void Follow() { feedback_.AfterStep(engine_); }
   // Describes the engine's current state, without painting it.
   const DrawList& Build();
 

@@ -397,7 +397,10 @@ void WorldDrawer::Pickup(const gloam::DrawView::Shape& s) {
 
 void WorldDrawer::Particles(const gloam::DrawView::Effect& e, double time) {
   const Colour c = EnergyColour(e.texture);
-  const float seed = static_cast<float>(reinterpret_cast<std::uintptr_t>(e.object) % 997);
+  auto [it, fresh] = scatters_.try_emplace(e.object, Scatter{0, frame_});
+  if (fresh) it->second.seed = static_cast<float>((scattersMade_++ * 7919u) % 997u);
+  it->second.seenAt = frame_;
+  const float seed = it->second.seed;
   const float size = std::max(0.08f, e.size * 0.35f);
   for (int i = 0; i < 14; ++i) {
     const float fi = static_cast<float>(i);
@@ -539,8 +542,10 @@ void WorldDrawer::Draw(gloam::Engine& engine, const gloam::DrawView& view, DrawL
     }
   }
   Hands(engine, view);
-  // Bodies not drawn for a while are parked or gone.
+  // Bodies not drawn for a while are parked or gone; so are systems out of sight.
   if (motions_.size() > 4 * shapes.size() + 64) motions_.ForgetUnseen(now_, 1);
+  std::erase_if(scatters_, [this](const auto& entry) { return entry.second.seenAt != frame_; });
+  ++frame_;
   if (feedback_) {
     shake_ = {};  // the trail and the words stay where the pointer and the eye are
     DrawTrail();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <gloamrest/engine/core/Math.h>
@@ -85,6 +87,15 @@ private:
   double now_ = 0;  // game time of the frame
   MotionLengths lengths_;
   MotionClock motions_;
+  // Each particle system's scatter, numbered in the order systems come into
+  // sight, so that the same match draws the same sparks on every run.
+  struct Scatter {
+    float seed;
+    std::uint64_t seenAt;  // the frame it was last drawn in
+  };
+  std::unordered_map<const gloam::SceneObject*, Scatter> scatters_;
+  std::uint64_t frame_ = 0;
+  std::uint32_t scattersMade_ = 0;
   std::vector<Projected> scratch_;
   std::vector<gloam::Vector3> points_;
   std::vector<gloam::Vector3> normals_;

@@ -2,19 +2,14 @@
 
 #include <mutex>
 #include <stdexcept>
-#include <variant>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <gloamrest/engine/core/Engine.h>
-#include <gloamrest/engine/media/DrawView.h>
-#include <gloamrest/match/MatchFacts.h>
-#include "CanvasDrawer.h"
 #include "DrawList.h"
+#include "GameView.h"
 #include "Painter.h"
-#include "WorldDrawer.h"
-#include "WorldFeedback.h"
 
 namespace gloamrest::offscreen {
 namespace {
@@ -30,27 +25,12 @@ std::runtime_error SdlError(const char* what) {
   return std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
-// What ended a life, in the words the window and `gloamrest play` use.
-const char* CauseWords(facts::Kind cause) {
-  switch (cause) {
-    case facts::Kind::Boss: return "boss attack";
-    case facts::Kind::Plain: return "plain bite";
-    case facts::Kind::Jumping: return "jumping bite";
-    case facts::Kind::Telekinetic: return "telekinetic grab";
-    default: return nullptr;
-  }
-}
-
 }  // namespace
 
+// The shared frame, followed rather than stepped: the environment steps the engine.
 struct OffscreenPicture::Watch {
-  gloam::DrawView view;
-  frontend::WorldDrawer world;
-  frontend::WorldFeedback feedback;
-  frontend::CanvasDrawer canvas;
-  frontend::DrawList list;
-  const char* deathCause = nullptr;
-  facts::Attachment facts;  // last, so it lets go first
+  explicit Watch(gloam::Engine& engine) : view(engine) {}
+  frontend::GameView view;
 };
 
 OffscreenPicture::OffscreenPicture(std::string fontFile)
@@ -69,22 +49,13 @@ OffscreenPicture::~OffscreenPicture() {
 }
 
 void OffscreenPicture::Restart(gloam::Engine& engine) {
-  watch_ = std::make_unique<Watch>();
-  watch_->canvas.SetMeasure(painter_.get());
-  // The end-of-life screen names what ended the life, as the window's does; a new life forgets it.
-  Watch* watch = watch_.get();
-  watch_->facts = facts::Attach(engine, [watch](const facts::Fact& fact) {
-    if (const auto* died = std::get_if<facts::Died>(&fact))
-      watch->deathCause = CauseWords(died->cause);
-    else if (std::holds_alternative<facts::AgainPressed>(fact) || std::holds_alternative<facts::Revived>(fact) ||
-             std::holds_alternative<facts::ExitedToMenu>(fact))
-      watch->deathCause = nullptr;
-  });
+  watch_ = std::make_unique<Watch>(engine);
+  watch_->view.SetMeasure(painter_.get());
 }
 
 void OffscreenPicture::Follow(gloam::Engine& engine) {
   if (!watch_) Restart(engine);
-  watch_->feedback.AfterStep(engine);
+  watch_->view.Follow();
 }
 
 void OffscreenPicture::Forget() { watch_.reset(); }
@@ -100,7 +71,7 @@ void OffscreenPicture::Resize(int width, int height) {
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) throw SdlError("the software renderer did not start");
   painter_ = std::make_unique<desktop::Painter>(renderer_, fontFile_);
-  if (watch_) watch_->canvas.SetMeasure(painter_.get());
+  if (watch_) watch_->view.SetMeasure(painter_.get());
   image_.width = width;
   image_.height = height;
   image_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
@@ -113,14 +84,10 @@ const RgbImage& OffscreenPicture::Paint(gloam::Engine& engine) {
   const int height = engine.screenHeight();
   if (width <= 0 || height <= 0) throw std::runtime_error("the engine's screen has no size to paint");
   Resize(width, height);
-  Watch& w = *watch_;
-  w.list.Clear();
-  w.view.Collect(engine);
-  w.world.Draw(engine, w.view, w.list, &w.feedback);
-  w.canvas.Draw(engine, w.view, frontend::HostWidgets{}, w.list, {nullptr, 0, w.deathCause});
+  const frontend::DrawList& list = watch_->view.Build();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  painter_->Paint(w.list);
+  painter_->Paint(list);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, image_.pixels.data(), width * 3) != 0)
     throw SdlError("the picture could not be read back");
   return image_;

@@ -51,6 +51,38 @@ TEST(MatchEnvPicture, PaintsTheScreenAtItsSizeAndTheSameSeedTheSame) {
   EXPECT_EQ(pb.Render().pixels, first.pixels);
 }
 
+// A kill's blood is a particle system: its sparks must fall the same way for
+// the same seed, whatever addresses the two engines' objects happen to get.
+TEST(MatchEnvPicture, TheSameSeedPaintsTheSameSparksAfterAKill) {
+  MatchEnvOptions minute;
+  minute.seconds = 60;
+  MatchEnv a(minute), b(minute);
+  MatchEnvPicture pa(a), pb(b);
+  gloamrest::tools::Observation seen = a.Reset(1);
+  b.Reset(1);
+  int paintedAfterKill = 0;
+  for (int i = 0; i < 900 && paintedAfterKill < 6; ++i) {
+    Action act;  // until the first kill, a swipe through the nearest plain zombie; the same for both
+    for (const auto& z : seen.zombies) {
+      if (z.kind != gloamrest::tools::SeenKind::Plain || paintedAfterKill > 0) continue;
+      // From the zombie outwards, towards the nearer wall.
+      const float dx = z.x >= static_cast<float>(a.screenWidth()) / 2 ? 140.0f : -140.0f;
+      act = {Action::Type::Swipe, z.x, z.y, z.x + dx, z.y};
+      break;
+    }
+    const gloamrest::tools::StepResult ra = a.Step(act);
+    const gloamrest::tools::StepResult rb = b.Step(act);
+    ASSERT_EQ(rb.kills, ra.kills);
+    if (ra.terminated || ra.truncated) break;
+    seen = ra.observation;
+    if (ra.kills > 0) {
+      ++paintedAfterKill;
+      ASSERT_EQ(pa.Render().pixels, pb.Render().pixels) << "step " << i << ", after the kill";
+    }
+  }
+  EXPECT_EQ(paintedAfterKill, 6) << "no swipe killed: the sparks were never painted";
+}
+
 TEST(MatchEnvPicture, RefusesBeforeAnEpisodeAndFollowsEachNewOne) {
   MatchEnv env(TenSeconds());
   MatchEnvPicture picture(env);
