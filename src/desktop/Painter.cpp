@@ -50,13 +50,7 @@ TTF_Font* Painter::Font(int size) {
 }
 
 const Painter::Line* Painter::Render(const TextRun& run, int size, int wrapWidth) {
-  key_.assign(run.text);
-  key_ += '\x1f';
-  key_ += std::to_string(wrapWidth);
-  key_ += '\x1f';
-  key_ += std::to_string(size);
-  key_ += '\x1f';
-  key_ += std::to_string((run.color.r << 16) | (run.color.g << 8) | run.color.b);
+  frontend::TextLineKey(run, size, wrapWidth, key_);
   auto it = lines_.find(key_);
   if (it == lines_.end()) {
     TTF_Font* font = Font(size);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,19 @@ struct TextRun {
   bool caret = false;      // an input field's caret after the text
   bool fitted = false;     // laid out already (size and line final): drawn as it stands
 };
+
+// The key a painter caches a rendered line under: the text, its wrap width,
+// size and colour (the alpha is applied when drawn). Written into `key`, so
+// that a frame's lookups reuse one string.
+inline void TextLineKey(const TextRun& run, int size, int wrapWidth, std::string& key) {
+  key.assign(run.text);
+  key += '\x1f';
+  key += std::to_string(wrapWidth);
+  key += '\x1f';
+  key += std::to_string(size);
+  key += '\x1f';
+  key += std::to_string((run.color.r << 16) | (run.color.g << 8) | run.color.b);
+}
 
 // One frame's drawing, in order: triangle runs and text lines. Built from the
 // engine's state without touching the GPU, so that it can be measured alone.

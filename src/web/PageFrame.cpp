@@ -31,13 +31,7 @@ EM_JS(void, gloam_page_paint, (const void* vertices, int vertexCount, const void
 PageFrame::~PageFrame() = default;
 
 int PageFrame::LineFor(const frontend::TextRun& run, int size, int wrap) {
-  key_.assign(run.text);
-  key_ += '\x1f';
-  key_ += std::to_string(wrap);
-  key_ += '\x1f';
-  key_ += std::to_string(size);
-  key_ += '\x1f';
-  key_ += std::to_string((run.color.r << 16) | (run.color.g << 8) | run.color.b);
+  frontend::TextLineKey(run, size, wrap, key_);
   auto it = lines_.find(key_);
   if (it == lines_.end()) {
     Line line;

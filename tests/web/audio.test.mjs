@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
-import {launchBrowser, servePage} from './serve.mjs';
+import {launchBrowser, servePage, state, frames, tap, swipeUntilKill} from './serve.mjs';
 
 const {browser, why} = await launchBrowser();
 
@@ -35,17 +35,6 @@ describe('the page\'s sound', {skip: browser ? false : `the browser cannot start
     return page;
   }
   const sounds = (page) => page.evaluate(() => window.gloamrest.sounds());
-  const state = (page) => page.evaluate(() => window.gloamrest.state());
-  const frames = (page, n) => page.evaluate((n) => new Promise((done) => {
-    const next = () => (n-- > 0 ? requestAnimationFrame(next) : done());
-    next();
-  }), n);
-  async function tap(page, path) {
-    const box = await page.evaluate((p) => window.gloamrest.widget(p), path);
-    assert.ok(box && box.shown, `${path} is not on the screen: ${JSON.stringify(box)}`);
-    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-    await frames(page, 3);
-  }
   // Waits until `name` plays (a loop), and gives its voice.
   async function playing(page, prefix) {
     await page.waitForFunction((prefix) => window.gloamrest.sounds().playing.some((v) => v.name.startsWith(prefix)),
@@ -110,25 +99,7 @@ describe('the page\'s sound', {skip: browser ? false : `the browser cannot start
                        'the menu music ended with the menu');
 
       await page.waitForFunction(() => window.gloamrest.walkers().length > 0, {timeout: 30000});
-      const width = await page.evaluate(() => document.getElementById('game').getBoundingClientRect().width);
-      const reach = 140 * width / 1920;  // the autoplayer's fling, in page pixels
-      for (let tries = 0; tries < 20 && (await state(page)).kills === 0; ++tries) {
-        const walkers = await page.evaluate(() => window.gloamrest.walkers());
-        if (walkers.length === 0) {
-          await frames(page, 10);
-          continue;
-        }
-        const {x, y} = walkers[0];
-        await page.touchscreen.touchStart(x, y);
-        await frames(page, 2);
-        for (let step = 1; step <= 4; ++step) {
-          await page.touchscreen.touchMove(x + (reach * step) / 4, y);
-          await frames(page, 1);
-        }
-        await page.touchscreen.touchEnd();
-        await frames(page, 60);
-      }
-      assert.ok((await state(page)).kills >= 1, JSON.stringify(await state(page)));
+      await swipeUntilKill(page);
       const {started, playing: now} = await sounds(page);
       for (const cue of ['swipe', 'knock', 'kill'])
         assert.ok(started[cue] >= 1, `the ${cue} cue did not start: ${JSON.stringify(started)}`);

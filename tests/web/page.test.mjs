@@ -9,7 +9,7 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {gzipSync} from 'node:zlib';
 
-import {launchBrowser, nativeCli, pageDir, root, run, runAsync, servePage} from './serve.mjs';
+import {launchBrowser, nativeCli, pageDir, root, run, runAsync, servePage, state, frames, tap, swipeUntilKill} from './serve.mjs';
 
 const desktopBinary = process.env.GLOAMREST_DESKTOP ?? path.join(root, 'build/src/desktop/gloamrest-desktop');
 const onPath = (name) => (process.env.PATH ?? '').split(path.delimiter).some((d) => existsSync(path.join(d, name)));
@@ -56,18 +56,6 @@ describe('the page', {skip: browser ? false : `the browser cannot start: ${why}`
     await page.waitForFunction(() => window.gloamrest, {timeout: 30000});
     page.problems = problems;
     return page;
-  }
-  const state = (page) => page.evaluate(() => window.gloamrest.state());
-  const frames = (page, n) => page.evaluate((n) => new Promise((done) => {
-    const next = () => (n-- > 0 ? requestAnimationFrame(next) : done());
-    next();
-  }), n);
-  // A finger's tap on a widget's centre, as the touch screen sends it.
-  async function tap(page, path) {
-    const box = await page.evaluate((p) => window.gloamrest.widget(p), path);
-    assert.ok(box && box.shown, `${path} is not on the screen: ${JSON.stringify(box)}`);
-    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-    await frames(page, 3);
   }
 
   test('buying with coins keeps the stock, and a reload shows it', async () => {
@@ -135,25 +123,7 @@ describe('the page', {skip: browser ? false : `the browser cannot start: ${why}`
       await tap(page, 'Canvas/Select/Forest');
       await page.waitForFunction(() => window.gloamrest.walkers().length > 0, {timeout: 30000});
       assert.equal((await state(page)).kills, 0);
-      const box = await page.evaluate(() => document.getElementById('game').getBoundingClientRect().width);
-      const reach = 140 * box / 1920;  // the autoplayer's fling, in page pixels
-      for (let tries = 0; tries < 20 && (await state(page)).kills === 0; ++tries) {
-        const walkers = await page.evaluate(() => window.gloamrest.walkers());
-        if (walkers.length === 0) {
-          await frames(page, 10);
-          continue;
-        }
-        const {x, y} = walkers[0];
-        await page.touchscreen.touchStart(x, y);
-        await frames(page, 2);
-        for (let step = 1; step <= 4; ++step) {
-          await page.touchscreen.touchMove(x + (reach * step) / 4, y);
-          await frames(page, 1);
-        }
-        await page.touchscreen.touchEnd();
-        await frames(page, 60);
-      }
-      assert.ok((await state(page)).kills >= 1, JSON.stringify(await state(page)));
+      await swipeUntilKill(page);
     } finally {
       await context.close();
     }

@@ -1,5 +1,7 @@
 // Helpers the web tests share: the built files, the native binary, a static
-// server on 127.0.0.1 for the page, and the headless browser.
+// server on 127.0.0.1 for the page, the headless browser, and what the page
+// tests do as a player would.
+import assert from 'node:assert/strict';
 import {spawn, spawnSync} from 'node:child_process';
 import {existsSync} from 'node:fs';
 import {createServer} from 'node:net';
@@ -81,4 +83,47 @@ export async function launchBrowser() {
   } catch (error) {
     return {browser: null, why: `${executablePath} did not start: ${error.message.split('\n')[0]}`};
   }
+}
+
+// --- what the page tests do as a player would ------------------------------
+
+// What the game says (the page's read-only hook).
+export const state = (page) => page.evaluate(() => window.gloamrest.state());
+
+// Waits `n` of the page's animation frames.
+export const frames = (page, n) => page.evaluate((n) => new Promise((done) => {
+  const next = () => (n-- > 0 ? requestAnimationFrame(next) : done());
+  next();
+}), n);
+
+// A finger's tap on a widget's centre, where the frame draws it, as the touch screen sends it.
+export async function tap(page, path) {
+  const box = await page.evaluate((p) => window.gloamrest.widget(p), path);
+  assert.ok(box && box.shown, `${path} is not on the screen: ${JSON.stringify(box)}`);
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await frames(page, 3);
+}
+
+// Swipes the first walking zombie sideways, the autoplayer's fling, until a
+// kill is counted (at most 20 tries); asserts that one was.
+export async function swipeUntilKill(page) {
+  const width = await page.evaluate(() => document.getElementById('game').getBoundingClientRect().width);
+  const reach = 140 * width / 1920;  // the autoplayer's fling, in page pixels
+  for (let tries = 0; tries < 20 && (await state(page)).kills === 0; ++tries) {
+    const walkers = await page.evaluate(() => window.gloamrest.walkers());
+    if (walkers.length === 0) {
+      await frames(page, 10);
+      continue;
+    }
+    const {x, y} = walkers[0];
+    await page.touchscreen.touchStart(x, y);
+    await frames(page, 2);
+    for (let step = 1; step <= 4; ++step) {
+      await page.touchscreen.touchMove(x + (reach * step) / 4, y);
+      await frames(page, 1);
+    }
+    await page.touchscreen.touchEnd();
+    await frames(page, 60);
+  }
+  assert.ok((await state(page)).kills >= 1, JSON.stringify(await state(page)));
 }
