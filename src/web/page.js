@@ -349,7 +349,7 @@
 
   // The font first, so that the first frame measures and draws with it.
   const fontReady = (async () => {
-    const face = new FontFace('Gloamrest Sans', 'url(DejaVuSans-Bold.ttf)');
+    const face = new FontFace('Gloamrest Sans', 'url(DejaVuSans-Bold.woff2)');
     document.fonts.add(await face.load());
   })();
   const runtimeReady = new Promise((resolve) => {

@@ -348,7 +348,7 @@ describe('the page', {skip: browser ? false : `the browser cannot start: ${why}`
 
   // Figures for the README: the download, the first menu frame, the cost of a frame.
   test('what the page costs: download, first frame, frame time', async (t) => {
-    const files = ['index.html', 'page.js', 'audio.js', 'gloamrest-page.js', 'gloamrest-page.wasm', 'crypto-js.js', 'DejaVuSans-Bold.ttf'];
+    const files = ['index.html', 'page.js', 'audio.js', 'gloamrest-page.js', 'gloamrest-page.wasm', 'crypto-js.js', 'DejaVuSans-Bold.woff2'];
     let raw = 0, gzipped = 0;
     const parts = files.map((f) => {
       const bytes = readFileSync(path.join(pageDir, f));
